@@ -1,0 +1,24 @@
+# A module is a folder of sources built as one static library; the shared library of the whole
+# native part and the test programs link these.
+function(add_module_library name dir)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
+  add_library(${name} STATIC ${sources})
+  target_compile_options(${name} PRIVATE ${PROJECT_WARNINGS})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+endfunction()
+
+# One GoogleTest program per test folder: tests/engine/core -> test_engine_core.
+function(add_module_test dir)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  string(REPLACE "/" "_" name "test_${dir}")
+  add_executable(${name} ${sources})
+  target_compile_options(${name} PRIVATE ${PROJECT_WARNINGS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "ENGINE_RES_DIR=${PROJECT_SOURCE_DIR};ENGINE_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data")
+endfunction()

@@ -1,0 +1,91 @@
+// The engine demo: a small scene whose nodes run actions for two seconds of frames, stepped at
+// exactly 1/60 s, printing what ran. It exercises the frame loop, the scheduler, actions and
+// custom events without needing a display.
+#include <cstdio>
+#include <string>
+
+#include "engine/actions/ActionComposite.h"
+#include "engine/actions/ActionInstant.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/base/Director.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+
+using namespace engine;
+
+namespace {
+
+void say(const Director* director, const std::string& what) {
+    std::printf("[frame %3llu  t=%.3f s] %s\n",
+                static_cast<unsigned long long>(director->getTotalFrames()),
+                director->getFrameTime(), what.c_str());
+}
+
+Node* makeMover(Director* director) {
+    Node* mover = Node::create();
+    mover->setName("mover");
+    mover->setPosition(100, 300);
+    mover->runAction(Sequence::create(
+        MoveBy::create(0.5f, Vec2(400, 0)),
+        CallFunc::create([director, mover] {
+            say(director, "mover reached x=" + std::to_string(mover->getPositionX()));
+        }),
+        JumpBy::create(0.5f, Vec2(0, 0), 80, 2),
+        CallFunc::create([director] { say(director, "mover landed after two jumps"); })));
+    return mover;
+}
+
+Node* makeSpinner(Director* director) {
+    Node* spinner = Node::create();
+    spinner->setName("spinner");
+    spinner->setPosition(547, 307);
+    spinner->runAction(Sequence::create(
+        Spawn::create(RotateBy::create(1.0f, 360), ScaleTo::create(1.0f, 2.0f)),
+        CallFunc::create([director, spinner] {
+            say(director, "spinner turned to " + std::to_string(spinner->getRotation()) +
+                              " degrees at scale " + std::to_string(spinner->getScale()));
+        })));
+    return spinner;
+}
+
+Node* makeFader(Director* director) {
+    LayerColor* fader = LayerColor::create(Color4B(255, 255, 255, 255));
+    fader->setName("fader");
+    fader->runAction(Sequence::create(
+        DelayTime::create(1.0f), FadeOut::create(0.75f),
+        CallFunc::create([director, fader] {
+            say(director, "white layer faded to opacity " + std::to_string(fader->getOpacity()));
+            director->getEventDispatcher()->dispatchCustomEvent("demoFaded");
+        })));
+    return fader;
+}
+
+}  // namespace
+
+int main() {
+    Director* director = Director::getInstance();
+    director->setFrameSize(2736, 1536);
+    director->setDesignResolutionSize(1094, 614, ResolutionPolicy::FIXED_HEIGHT);
+    director->setAnimationInterval(1.0 / 60);
+    Size visible = director->getVisibleSize();
+    std::printf("design size %.2f x %.2f for a 2736 x 1536 frame\n", visible.width, visible.height);
+
+    Scene* scene = Scene::create();
+    scene->addChild(makeFader(director), -1);
+    scene->addChild(makeMover(director));
+    scene->addChild(makeSpinner(director));
+    director->getEventDispatcher()->addCustomEventListener(
+        "demoFaded", [director](EventCustom*) { say(director, "event demoFaded received"); });
+    director->runWithScene(scene);
+
+    int ticks = 0;
+    scene->schedule([&ticks](float) { ++ticks; }, 0.5f, "halfSecond");
+
+    const int frames = 120;
+    for (int i = 0; i < frames; ++i) director->stepFrame(1.0f / 60);
+    say(director, "done: " + std::to_string(ticks) + " half-second ticks, " +
+                      std::to_string(frames) + " frames");
+    director->reset();
+    return 0;
+}
