@@ -27,8 +27,7 @@ Node* makeMover(Director* director) {
     mover->setName("mover");
     mover->setPosition(100, 300);
     mover->runAction(Sequence::create(
-        MoveBy::create(0.5f, Vec2(400, 0)),
-        CallFunc::create([director, mover] {
+        MoveBy::create(0.5f, Vec2(400, 0)), CallFunc::create([director, mover] {
             say(director, "mover reached x=" + std::to_string(mover->getPositionX()));
         }),
         JumpBy::create(0.5f, Vec2(0, 0), 80, 2),
@@ -53,8 +52,7 @@ Node* makeFader(Director* director) {
     LayerColor* fader = LayerColor::create(Color4B(255, 255, 255, 255));
     fader->setName("fader");
     fader->runAction(Sequence::create(
-        DelayTime::create(1.0f), FadeOut::create(0.75f),
-        CallFunc::create([director, fader] {
+        DelayTime::create(1.0f), FadeOut::create(0.75f), CallFunc::create([director, fader] {
             say(director, "white layer faded to opacity " + std::to_string(fader->getOpacity()));
             director->getEventDispatcher()->dispatchCustomEvent("demoFaded");
         })));
@@ -83,7 +81,8 @@ int main() {
     scene->schedule([&ticks](float) { ++ticks; }, 0.5f, "halfSecond");
 
     const int frames = 120;
-    for (int i = 0; i < frames; ++i) director->stepFrame(1.0f / 60);
+    for (int i = 0; i < frames; ++i)
+        director->stepFrame(1.0f / 60);
     say(director, "done: " + std::to_string(ticks) + " half-second ticks, " +
                       std::to_string(frames) + " frames");
     director->reset();

@@ -40,7 +40,8 @@ void Director::setDesignResolutionSize(float width, float height, ResolutionPoli
 }
 
 void Director::updateDesignSize() {
-    if (frameSize_.width <= 0 || frameSize_.height <= 0) return;
+    if (frameSize_.width <= 0 || frameSize_.height <= 0)
+        return;
     if (policy_ == ResolutionPolicy::FIXED_HEIGHT) {
         designSize_ = Size(frameSize_.width * requestedDesignSize_.height / frameSize_.height,
                            requestedDesignSize_.height);
@@ -52,7 +53,8 @@ void Director::updateDesignSize() {
 }
 
 void Director::runWithScene(Scene* scene) {
-    if (!scene) return;
+    if (!scene)
+        return;
     if (runningScene_) {
         replaceScene(scene);
         return;
@@ -65,14 +67,17 @@ void Director::runWithScene(Scene* scene) {
 }
 
 void Director::replaceScene(Scene* scene) {
-    if (!scene) return;
+    if (!scene)
+        return;
     if (!runningScene_) {
         runWithScene(scene);
         return;
     }
-    if (scene == nextScene_) return;
+    if (scene == nextScene_)
+        return;
     scene->retain();
-    if (nextScene_) nextScene_->release();
+    if (nextScene_)
+        nextScene_->release();
     nextScene_ = scene;
 }
 
@@ -85,16 +90,19 @@ void Director::setNextScene() {
 
     // A transition exits the old scene itself; otherwise the director does it here.
     if (previous && !nextIsTransition) {
-        if (!previousIsTransition) previous->onExitTransitionDidStart();
+        if (!previousIsTransition)
+            previous->onExitTransitionDidStart();
         previous->onExit();
         previous->cleanup();
     }
     runningScene_ = next;
-    if (previous) previous->release();
+    if (previous)
+        previous->release();
     // The scene at the end of a transition already entered when the transition started.
     if (!previousIsTransition || nextIsTransition) {
         next->onEnter();
-        if (!nextIsTransition) next->onEnterTransitionDidFinish();
+        if (!nextIsTransition)
+            next->onEnterTransitionDidFinish();
     }
 }
 
@@ -110,18 +118,23 @@ void Director::startAnimation() {
 
 void Director::stepFrame(float dt) {
     deltaTime_ = dt;
-    if (beforeFrame_) beforeFrame_();
+    if (beforeFrame_)
+        beforeFrame_();
     scheduler_->update(dt);
-    if (nextScene_) setNextScene();
-    if (sceneDrawer_ && runningScene_) sceneDrawer_(*runningScene_);
-    if (afterDraw_) afterDraw_();
+    if (nextScene_)
+        setNextScene();
+    if (sceneDrawer_ && runningScene_)
+        sceneDrawer_(*runningScene_);
+    if (afterDraw_)
+        afterDraw_();
     AutoreleasePool::instance().drain();
     ++totalFrames_;
     frameTime_ += dt;
 }
 
 void Director::tick() {
-    if (!animating_) return;
+    if (!animating_)
+        return;
     auto now = std::chrono::steady_clock::now();
     float dt = static_cast<float>(animationInterval_);
     if (haveLastTick_) {
@@ -140,7 +153,8 @@ void Director::reset() {
     if (runningScene_) {
         Scene* scene = runningScene_;
         runningScene_ = nullptr;
-        if (scene->isRunning()) scene->onExit();
+        if (scene->isRunning())
+            scene->onExit();
         scene->cleanup();
         scene->release();
     }

@@ -21,7 +21,8 @@ Rect Rect::unionWithRect(const Rect& r) const {
 
 Rect AffineTransform::apply(const Rect& r) const {
     Vec2 corners[4] = {apply(Vec2(r.getMinX(), r.getMinY())), apply(Vec2(r.getMaxX(), r.getMinY())),
-                       apply(Vec2(r.getMinX(), r.getMaxY())), apply(Vec2(r.getMaxX(), r.getMaxY()))};
+                       apply(Vec2(r.getMinX(), r.getMaxY())),
+                       apply(Vec2(r.getMaxX(), r.getMaxY()))};
     float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
     for (const Vec2& p : corners) {
         minX = std::min(minX, p.x);
@@ -34,7 +35,8 @@ Rect AffineTransform::apply(const Rect& r) const {
 
 AffineTransform AffineTransform::inverse() const {
     float determinant = a * d - b * c;
-    if (determinant == 0) return IDENTITY;
+    if (determinant == 0)
+        return IDENTITY;
     float inv = 1.0f / determinant;
     return {inv * d, -inv * b, -inv * c, inv * a, inv * (c * ty - d * tx), inv * (b * tx - a * ty)};
 }

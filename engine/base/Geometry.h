@@ -114,12 +114,9 @@ struct AffineTransform {
     Rect apply(const Rect& r) const;
     /// `this` applied after `first`: result(p) == this->apply(first.apply(p)).
     constexpr AffineTransform after(const AffineTransform& first) const {
-        return {a * first.a + c * first.b,
-                b * first.a + d * first.b,
-                a * first.c + c * first.d,
-                b * first.c + d * first.d,
-                a * first.tx + c * first.ty + tx,
-                b * first.tx + d * first.ty + ty};
+        return {a * first.a + c * first.b,        b * first.a + d * first.b,
+                a * first.c + c * first.d,        b * first.c + d * first.d,
+                a * first.tx + c * first.ty + tx, b * first.tx + d * first.ty + ty};
     }
     AffineTransform inverse() const;
     AffineTransform translated(float x, float y) const;
@@ -130,7 +127,11 @@ struct AffineTransform {
     static const AffineTransform IDENTITY;
 };
 
-constexpr float degreesToRadians(float degrees) { return degrees * 3.14159265358979323846f / 180.0f; }
-constexpr float radiansToDegrees(float radians) { return radians * 180.0f / 3.14159265358979323846f; }
+constexpr float degreesToRadians(float degrees) {
+    return degrees * 3.14159265358979323846f / 180.0f;
+}
+constexpr float radiansToDegrees(float radians) {
+    return radians * 180.0f / 3.14159265358979323846f;
+}
 
 }  // namespace engine

@@ -34,7 +34,8 @@ void log(const char* format, ...) {
         line.assign(buffer.data(), static_cast<size_t>(length));
     }
     va_end(args);
-    while (!line.empty() && line.back() == '\n') line.pop_back();
+    while (!line.empty() && line.back() == '\n')
+        line.pop_back();
 
     std::lock_guard<std::mutex> lock(sinkMutex());
     if (currentSink()) {

@@ -9,16 +9,23 @@ namespace {
 std::atomic<int64_t> liveObjects{0};
 }
 
-Ref::Ref() { liveObjects.fetch_add(1, std::memory_order_relaxed); }
+Ref::Ref() {
+    liveObjects.fetch_add(1, std::memory_order_relaxed);
+}
 
-Ref::~Ref() { liveObjects.fetch_sub(1, std::memory_order_relaxed); }
+Ref::~Ref() {
+    liveObjects.fetch_sub(1, std::memory_order_relaxed);
+}
 
-void Ref::retain() { references_.fetch_add(1, std::memory_order_relaxed); }
+void Ref::retain() {
+    references_.fetch_add(1, std::memory_order_relaxed);
+}
 
 void Ref::release() {
     uint32_t previous = references_.fetch_sub(1, std::memory_order_acq_rel);
     assert(previous > 0 && "release of an object without references");
-    if (previous == 1) delete this;
+    if (previous == 1)
+        delete this;
 }
 
 Ref* Ref::autorelease() {
@@ -26,7 +33,9 @@ Ref* Ref::autorelease() {
     return this;
 }
 
-int64_t Ref::liveObjectCount() { return liveObjects.load(std::memory_order_relaxed); }
+int64_t Ref::liveObjectCount() {
+    return liveObjects.load(std::memory_order_relaxed);
+}
 
 AutoreleasePool& AutoreleasePool::instance() {
     static AutoreleasePool pool;
@@ -44,7 +53,8 @@ void AutoreleasePool::drain() {
         std::lock_guard<std::mutex> lock(mutex_);
         draining.swap(objects_);
     }
-    for (Ref* object : draining) object->release();
+    for (Ref* object : draining)
+        object->release();
 }
 
 size_t AutoreleasePool::size() const {
@@ -55,7 +65,8 @@ size_t AutoreleasePool::size() const {
 bool AutoreleasePool::contains(const Ref* object) const {
     std::lock_guard<std::mutex> lock(mutex_);
     for (const Ref* held : objects_) {
-        if (held == object) return true;
+        if (held == object)
+            return true;
     }
     return false;
 }

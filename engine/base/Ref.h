@@ -38,7 +38,8 @@ class RefPtr {
 public:
     RefPtr() = default;
     RefPtr(T* object) : object_(object) {
-        if (object_) object_->retain();
+        if (object_)
+            object_->retain();
     }
     RefPtr(const RefPtr& other) : RefPtr(other.object_) {}
     RefPtr(RefPtr&& other) noexcept : object_(other.object_) { other.object_ = nullptr; }
@@ -50,7 +51,8 @@ public:
         return *this;
     }
     void reset() {
-        if (object_) object_->release();
+        if (object_)
+            object_->release();
         object_ = nullptr;
     }
     T* get() const { return object_; }

@@ -29,7 +29,8 @@ void Scheduler::schedule(Callback callback, void* target, float interval, unsign
     timer->repeat = repeat;
     timer->order = nextOrder_++;
     timers_.push_back(std::move(timer));
-    if (paused) pausedTargets_.insert(target);
+    if (paused)
+        pausedTargets_.insert(target);
 }
 
 void Scheduler::schedule(Callback callback, void* target, float interval, bool paused,
@@ -43,25 +44,31 @@ void Scheduler::scheduleOnce(Callback callback, void* target, float delay, const
 
 void Scheduler::unschedule(const std::string& key, void* target) {
     for (auto& timer : timers_) {
-        if (timer->target == target && timer->key == key) timer->removed = true;
+        if (timer->target == target && timer->key == key)
+            timer->removed = true;
     }
-    if (!updating_) collectRemoved();
+    if (!updating_)
+        collectRemoved();
 }
 
 void Scheduler::unscheduleAllForTarget(void* target) {
     for (auto& timer : timers_) {
-        if (timer->target == target) timer->removed = true;
+        if (timer->target == target)
+            timer->removed = true;
     }
     for (auto& entry : updates_) {
-        if (entry.target == target) entry.removed = true;
+        if (entry.target == target)
+            entry.removed = true;
     }
     pausedTargets_.erase(target);
-    if (!updating_) collectRemoved();
+    if (!updating_)
+        collectRemoved();
 }
 
 bool Scheduler::isScheduled(const std::string& key, void* target) const {
     for (const auto& timer : timers_) {
-        if (!timer->removed && timer->target == target && timer->key == key) return true;
+        if (!timer->removed && timer->target == target && timer->key == key)
+            return true;
     }
     return false;
 }
@@ -80,31 +87,39 @@ void Scheduler::scheduleUpdate(void* target, int priority, Callback update) {
     entry.priority = priority;
     entry.order = nextOrder_++;
     // Keep the list sorted by priority, then by arrival, so the frame pass needs no sort.
-    auto at = std::upper_bound(updates_.begin(), updates_.end(), entry,
-                               [](const UpdateEntry& a, const UpdateEntry& b) {
-                                   return a.priority < b.priority;
-                               });
+    auto at = std::upper_bound(
+        updates_.begin(), updates_.end(), entry,
+        [](const UpdateEntry& a, const UpdateEntry& b) { return a.priority < b.priority; });
     updates_.insert(at, std::move(entry));
 }
 
 void Scheduler::unscheduleUpdate(void* target) {
     for (auto& entry : updates_) {
-        if (entry.target == target) entry.removed = true;
+        if (entry.target == target)
+            entry.removed = true;
     }
-    if (!updating_) collectRemoved();
+    if (!updating_)
+        collectRemoved();
 }
 
-void Scheduler::pauseTarget(void* target) { pausedTargets_.insert(target); }
+void Scheduler::pauseTarget(void* target) {
+    pausedTargets_.insert(target);
+}
 
-void Scheduler::resumeTarget(void* target) { pausedTargets_.erase(target); }
+void Scheduler::resumeTarget(void* target) {
+    pausedTargets_.erase(target);
+}
 
-bool Scheduler::isTargetPaused(void* target) const { return pausedTargets_.count(target) != 0; }
+bool Scheduler::isTargetPaused(void* target) const {
+    return pausedTargets_.count(target) != 0;
+}
 
 bool Scheduler::tickTimer(Timer& timer, float dt) {
     constexpr double kSlack = 1e-6;
     timer.elapsed += dt;
     if (timer.useDelay) {
-        if (timer.elapsed + kSlack < timer.delay) return false;
+        if (timer.elapsed + kSlack < timer.delay)
+            return false;
         timer.elapsed -= timer.delay;
         timer.useDelay = false;
         Callback callback = timer.callback;  // the callback may reschedule its own key
@@ -131,15 +146,18 @@ void Scheduler::update(float dt) {
     // Index loops: callbacks may append entries, which then wait for the next frame.
     size_t updateCount = updates_.size();
     for (size_t i = 0; i < updateCount; ++i) {
-        if (updates_[i].removed || isTargetPaused(updates_[i].target)) continue;
+        if (updates_[i].removed || isTargetPaused(updates_[i].target))
+            continue;
         Callback update = updates_[i].update;  // the entry may move while it runs
         update(dt);
     }
     size_t timerCount = timers_.size();
     for (size_t i = 0; i < timerCount; ++i) {
         Timer* timer = timers_[i].get();
-        if (timer->removed || isTargetPaused(timer->target)) continue;
-        if (tickTimer(*timer, dt)) timer->removed = true;
+        if (timer->removed || isTargetPaused(timer->target))
+            continue;
+        if (tickTimer(*timer, dt))
+            timer->removed = true;
     }
     updating_ = false;
     collectRemoved();
@@ -165,7 +183,8 @@ size_t Scheduler::runQueuedFunctions() {
         std::lock_guard<std::mutex> lock(queueMutex_);
         running.swap(queued_);
     }
-    for (auto& function : running) function();
+    for (auto& function : running)
+        function();
     return running.size();
 }
 

@@ -16,12 +16,19 @@ namespace {
 
 uint64_t nextOrderOfArrival = 1;
 
-Scheduler* scheduler() { return Director::getInstance()->getScheduler(); }
-ActionManager* actionManager() { return Director::getInstance()->getActionManager(); }
-EventDispatcher* eventDispatcher() { return Director::getInstance()->getEventDispatcher(); }
+Scheduler* scheduler() {
+    return Director::getInstance()->getScheduler();
+}
+ActionManager* actionManager() {
+    return Director::getInstance()->getActionManager();
+}
+EventDispatcher* eventDispatcher() {
+    return Director::getInstance()->getEventDispatcher();
+}
 
 bool drawsBefore(const Node* a, const Node* b) {
-    if (a->getLocalZOrder() != b->getLocalZOrder()) return a->getLocalZOrder() < b->getLocalZOrder();
+    if (a->getLocalZOrder() != b->getLocalZOrder())
+        return a->getLocalZOrder() < b->getLocalZOrder();
     return a->getOrderOfArrival() < b->getOrderOfArrival();
 }
 
@@ -35,33 +42,43 @@ Node::~Node() {
         child->setParent(nullptr);
         child->release();
     }
-    if (userObject_) userObject_->release();
+    if (userObject_)
+        userObject_->release();
     actionManager()->removeAllActionsFromTarget(this);
     scheduler()->unscheduleAllForTarget(this);
     eventDispatcher()->removeEventListenersForTarget(this);
 }
 
-Node* Node::create() { return createAutoreleased<Node>(); }
+Node* Node::create() {
+    return createAutoreleased<Node>();
+}
 
-bool Node::init() { return true; }
+bool Node::init() {
+    return true;
+}
 
 // Children -----------------------------------------------------------------------------------
 
-void Node::addChild(Node* child) { addChild(child, child ? child->localZOrder_ : 0); }
+void Node::addChild(Node* child) {
+    addChild(child, child ? child->localZOrder_ : 0);
+}
 
 void Node::addChild(Node* child, int localZOrder) {
-    if (!child) return;
+    if (!child)
+        return;
     addChild(child, localZOrder, child->name_);
 }
 
 void Node::addChild(Node* child, int localZOrder, int tag) {
-    if (!child) return;
+    if (!child)
+        return;
     child->tag_ = tag;
     addChild(child, localZOrder, child->name_);
 }
 
 void Node::addChild(Node* child, int localZOrder, const std::string& name) {
-    if (!child || child == this) return;
+    if (!child || child == this)
+        return;
     if (child->parent_) {
         engine::log("Node::addChild: %s already has a parent", child->describe().c_str());
         return;
@@ -88,9 +105,11 @@ void Node::insertChild(Node* child, int z) {
 }
 
 void Node::removeChild(Node* child, bool cleanup) {
-    if (!child) return;
+    if (!child)
+        return;
     auto it = std::find(children_.begin(), children_.end(), child);
-    if (it == children_.end()) return;
+    if (it == children_.end())
+        return;
     detachChild(child, static_cast<size_t>(it - children_.begin()), cleanup);
 }
 
@@ -99,73 +118,92 @@ void Node::detachChild(Node* child, size_t index, bool cleanup) {
         child->onExitTransitionDidStart();
         child->onExit();
     }
-    if (cleanup) child->cleanup();
+    if (cleanup)
+        child->cleanup();
     child->setParent(nullptr);
     children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(index));
     child->release();
 }
 
 void Node::removeChildByTag(int tag, bool cleanup) {
-    if (Node* child = getChildByTag(tag)) removeChild(child, cleanup);
+    if (Node* child = getChildByTag(tag))
+        removeChild(child, cleanup);
 }
 
 void Node::removeChildByName(const std::string& name, bool cleanup) {
-    if (Node* child = getChildByName(name)) removeChild(child, cleanup);
+    if (Node* child = getChildByName(name))
+        removeChild(child, cleanup);
 }
 
-void Node::removeAllChildren() { removeAllChildrenWithCleanup(true); }
+void Node::removeAllChildren() {
+    removeAllChildrenWithCleanup(true);
+}
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
     // Detach from the back so indices stay valid even if a lifecycle call adds children.
-    while (!children_.empty()) detachChild(children_.back(), children_.size() - 1, cleanup);
+    while (!children_.empty())
+        detachChild(children_.back(), children_.size() - 1, cleanup);
 }
 
-void Node::removeFromParent() { removeFromParentAndCleanup(true); }
+void Node::removeFromParent() {
+    removeFromParentAndCleanup(true);
+}
 
 void Node::removeFromParentAndCleanup(bool cleanup) {
-    if (parent_) parent_->removeChild(this, cleanup);
+    if (parent_)
+        parent_->removeChild(this, cleanup);
 }
 
 Node* Node::getChildByTag(int tag) const {
     for (Node* child : children_) {
-        if (child->tag_ == tag) return child;
+        if (child->tag_ == tag)
+            return child;
     }
     return nullptr;
 }
 
 Node* Node::getChildByName(const std::string& name) const {
-    if (name.empty()) return nullptr;
+    if (name.empty())
+        return nullptr;
     for (Node* child : children_) {
-        if (child->name_ == name) return child;
+        if (child->name_ == name)
+            return child;
     }
     return nullptr;
 }
 
 Node* Node::findDescendantByName(const std::string& name) const {
-    if (name.empty()) return nullptr;
+    if (name.empty())
+        return nullptr;
     for (Node* child : children_) {
-        if (child->name_ == name) return child;
-        if (Node* found = child->findDescendantByName(name)) return found;
+        if (child->name_ == name)
+            return child;
+        if (Node* found = child->findDescendantByName(name))
+            return found;
     }
     return nullptr;
 }
 
 Node* Node::getRootNode() {
     Node* node = this;
-    while (node->parent_) node = node->parent_;
+    while (node->parent_)
+        node = node->parent_;
     return node;
 }
 
 // Ordering -----------------------------------------------------------------------------------
 
 void Node::setLocalZOrder(int z) {
-    if (z == localZOrder_) return;
+    if (z == localZOrder_)
+        return;
     localZOrder_ = z;
-    if (parent_) parent_->childrenSorted_ = false;
+    if (parent_)
+        parent_->childrenSorted_ = false;
 }
 
 void Node::reorderChild(Node* child, int localZOrder) {
-    if (!child || child->parent_ != this) return;
+    if (!child || child->parent_ != this)
+        return;
     // A reordered child goes behind its new z-peers, as if it had just been added.
     child->orderOfArrival_ = nextOrderOfArrival++;
     child->localZOrder_ = localZOrder;
@@ -173,7 +211,8 @@ void Node::reorderChild(Node* child, int localZOrder) {
 }
 
 void Node::sortAllChildren() {
-    if (childrenSorted_) return;
+    if (childrenSorted_)
+        return;
     std::stable_sort(children_.begin(), children_.end(), drawsBefore);
     childrenSorted_ = true;
 }
@@ -181,14 +220,18 @@ void Node::sortAllChildren() {
 // Identity -----------------------------------------------------------------------------------
 
 void Node::setUserObject(Ref* object) {
-    if (object) object->retain();
-    if (userObject_) userObject_->release();
+    if (object)
+        object->retain();
+    if (userObject_)
+        userObject_->release();
     userObject_ = object;
 }
 
 // Geometry -----------------------------------------------------------------------------------
 
-void Node::markTransformDirty() { transformDirty_ = true; }
+void Node::markTransformDirty() {
+    transformDirty_ = true;
+}
 
 void Node::setPosition(const Vec2& position) {
     position_ = position;
@@ -239,7 +282,9 @@ void Node::setSkewY(float degrees) {
     markTransformDirty();
 }
 
-void Node::setScale(float scale) { setScale(scale, scale); }
+void Node::setScale(float scale) {
+    setScale(scale, scale);
+}
 
 void Node::setScale(float sx, float sy) {
     scaleX_ = sx;
@@ -258,7 +303,8 @@ void Node::setScaleY(float sy) {
 }
 
 const AffineTransform& Node::getNodeToParentTransform() const {
-    if (!transformDirty_) return transform_;
+    if (!transformDirty_)
+        return transform_;
     // Positive rotation turns clockwise on screen (y up), so the angles enter negated.
     float radiansX = -degreesToRadians(rotationX_);
     float radiansY = -degreesToRadians(rotationY_);
@@ -283,15 +329,20 @@ const AffineTransform& Node::getNodeToParentTransform() const {
     return transform_;
 }
 
-AffineTransform Node::getParentToNodeTransform() const { return getNodeToParentTransform().inverse(); }
+AffineTransform Node::getParentToNodeTransform() const {
+    return getNodeToParentTransform().inverse();
+}
 
 AffineTransform Node::getNodeToWorldTransform() const {
     AffineTransform t = getNodeToParentTransform();
-    for (const Node* p = parent_; p; p = p->parent_) t = p->getNodeToParentTransform().after(t);
+    for (const Node* p = parent_; p; p = p->parent_)
+        t = p->getNodeToParentTransform().after(t);
     return t;
 }
 
-AffineTransform Node::getWorldToNodeTransform() const { return getNodeToWorldTransform().inverse(); }
+AffineTransform Node::getWorldToNodeTransform() const {
+    return getNodeToWorldTransform().inverse();
+}
 
 Rect Node::getBoundingBox() const {
     return getNodeToParentTransform().apply(Rect(Vec2::ZERO, contentSize_));
@@ -326,20 +377,23 @@ Vec2 Node::convertTouchToNodeSpaceAR(const Touch* touch) const {
 void Node::setOpacity(uint8_t opacity) {
     opacity_ = opacity;
     uint8_t parentOpacity = 255;
-    if (parent_ && parent_->cascadeOpacity_) parentOpacity = parent_->displayedOpacity_;
+    if (parent_ && parent_->cascadeOpacity_)
+        parentOpacity = parent_->displayedOpacity_;
     updateDisplayedOpacity(parentOpacity);
 }
 
 void Node::updateDisplayedOpacity(uint8_t parentOpacity) {
     displayedOpacity_ = static_cast<uint8_t>(opacity_ * parentOpacity / 255);
     uint8_t passed = cascadeOpacity_ ? displayedOpacity_ : 255;
-    for (Node* child : children_) child->updateDisplayedOpacity(passed);
+    for (Node* child : children_)
+        child->updateDisplayedOpacity(passed);
 }
 
 void Node::setColor(const Color3B& color) {
     color_ = color;
     Color3B parentColor = Color3B::WHITE;
-    if (parent_ && parent_->cascadeColor_) parentColor = parent_->displayedColor_;
+    if (parent_ && parent_->cascadeColor_)
+        parentColor = parent_->displayedColor_;
     updateDisplayedColor(parentColor);
 }
 
@@ -348,7 +402,8 @@ void Node::updateDisplayedColor(const Color3B& parentColor) {
                               static_cast<uint8_t>(color_.g * parentColor.g / 255),
                               static_cast<uint8_t>(color_.b * parentColor.b / 255));
     Color3B passed = cascadeColor_ ? displayedColor_ : Color3B::WHITE;
-    for (Node* child : children_) child->updateDisplayedColor(passed);
+    for (Node* child : children_)
+        child->updateDisplayedColor(passed);
 }
 
 void Node::setCascadeOpacityEnabled(bool enabled) {
@@ -369,26 +424,32 @@ void Node::onEnter() {
     // Copy: a child's onEnter may add or remove siblings.
     std::vector<RefPtr<Node>> children(children_.begin(), children_.end());
     for (auto& child : children) {
-        if (child->parent_ == this) child->onEnter();
+        if (child->parent_ == this)
+            child->onEnter();
     }
     resume();
-    if (onEnterCallback_) onEnterCallback_();
+    if (onEnterCallback_)
+        onEnterCallback_();
 }
 
 void Node::onEnterTransitionDidFinish() {
     std::vector<RefPtr<Node>> children(children_.begin(), children_.end());
     for (auto& child : children) {
-        if (child->parent_ == this) child->onEnterTransitionDidFinish();
+        if (child->parent_ == this)
+            child->onEnterTransitionDidFinish();
     }
-    if (onEnterTransitionDidFinishCallback_) onEnterTransitionDidFinishCallback_();
+    if (onEnterTransitionDidFinishCallback_)
+        onEnterTransitionDidFinishCallback_();
 }
 
 void Node::onExitTransitionDidStart() {
     std::vector<RefPtr<Node>> children(children_.begin(), children_.end());
     for (auto& child : children) {
-        if (child->parent_ == this) child->onExitTransitionDidStart();
+        if (child->parent_ == this)
+            child->onExitTransitionDidStart();
     }
-    if (onExitTransitionDidStartCallback_) onExitTransitionDidStartCallback_();
+    if (onExitTransitionDidStartCallback_)
+        onExitTransitionDidStartCallback_();
 }
 
 void Node::onExit() {
@@ -396,9 +457,11 @@ void Node::onExit() {
     running_ = false;
     std::vector<RefPtr<Node>> children(children_.begin(), children_.end());
     for (auto& child : children) {
-        if (child->parent_ == this) child->onExit();
+        if (child->parent_ == this)
+            child->onExit();
     }
-    if (onExitCallback_) onExitCallback_();
+    if (onExitCallback_)
+        onExitCallback_();
 }
 
 void Node::cleanup() {
@@ -406,26 +469,38 @@ void Node::cleanup() {
     unscheduleAllCallbacks();
     eventDispatcher()->removeEventListenersForTarget(this);
     std::vector<RefPtr<Node>> children(children_.begin(), children_.end());
-    for (auto& child : children) child->cleanup();
+    for (auto& child : children)
+        child->cleanup();
 }
 
 // Actions ------------------------------------------------------------------------------------
 
 Action* Node::runAction(Action* action) {
-    if (!action) return nullptr;
+    if (!action)
+        return nullptr;
     actionManager()->addAction(action, this, !running_);
     return action;
 }
 
-void Node::stopAction(Action* action) { actionManager()->removeAction(action); }
+void Node::stopAction(Action* action) {
+    actionManager()->removeAction(action);
+}
 
-void Node::stopActionByTag(int tag) { actionManager()->removeActionByTag(tag, this); }
+void Node::stopActionByTag(int tag) {
+    actionManager()->removeActionByTag(tag, this);
+}
 
-void Node::stopAllActionsByTag(int tag) { actionManager()->removeAllActionsByTag(tag, this); }
+void Node::stopAllActionsByTag(int tag) {
+    actionManager()->removeAllActionsByTag(tag, this);
+}
 
-void Node::stopAllActions() { actionManager()->removeAllActionsFromTarget(this); }
+void Node::stopAllActions() {
+    actionManager()->removeAllActionsFromTarget(this);
+}
 
-Action* Node::getActionByTag(int tag) const { return actionManager()->getActionByTag(tag, this); }
+Action* Node::getActionByTag(int tag) const {
+    return actionManager()->getActionByTag(tag, this);
+}
 
 size_t Node::getNumberOfRunningActions() const {
     return actionManager()->getNumberOfRunningActionsInTarget(this);
@@ -435,10 +510,13 @@ size_t Node::getNumberOfRunningActions() const {
 
 void Node::scheduleUpdate(int priority) {
     scheduler()->scheduleUpdate(this, priority, [this](float dt) { update(dt); });
-    if (!running_) scheduler()->pauseTarget(this);
+    if (!running_)
+        scheduler()->pauseTarget(this);
 }
 
-void Node::unscheduleUpdate() { scheduler()->unscheduleUpdate(this); }
+void Node::unscheduleUpdate() {
+    scheduler()->unscheduleUpdate(this);
+}
 
 void Node::schedule(Scheduler::Callback callback, const std::string& key) {
     schedule(std::move(callback), 0, key);
@@ -457,9 +535,13 @@ void Node::scheduleOnce(Scheduler::Callback callback, float delay, const std::st
     schedule(std::move(callback), 0, 0, delay, key);
 }
 
-void Node::unschedule(const std::string& key) { scheduler()->unschedule(key, this); }
+void Node::unschedule(const std::string& key) {
+    scheduler()->unschedule(key, this);
+}
 
-void Node::unscheduleAllCallbacks() { scheduler()->unscheduleAllForTarget(this); }
+void Node::unscheduleAllCallbacks() {
+    scheduler()->unscheduleAllForTarget(this);
+}
 
 bool Node::isScheduled(const std::string& key) const {
     return scheduler()->isScheduled(key, const_cast<Node*>(this));
@@ -480,7 +562,8 @@ void Node::resume() {
 // Drawing ------------------------------------------------------------------------------------
 
 void Node::visit(Renderer& renderer, const AffineTransform& parentTransform, bool parentDirty) {
-    if (!visible_) return;
+    if (!visible_)
+        return;
     bool dirty = parentDirty || transformDirty_;
     AffineTransform world = parentTransform.after(getNodeToParentTransform());
     sortAllChildren();
@@ -489,7 +572,8 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentTransform, boo
         children_[i]->visit(renderer, world, dirty);
     }
     draw(renderer, world, dirty);
-    for (; i < children_.size(); ++i) children_[i]->visit(renderer, world, dirty);
+    for (; i < children_.size(); ++i)
+        children_[i]->visit(renderer, world, dirty);
 }
 
 void Node::visitInDrawingOrder(const std::function<void(Node*)>& fn) {
@@ -499,13 +583,16 @@ void Node::visitInDrawingOrder(const std::function<void(Node*)>& fn) {
         children_[i]->visitInDrawingOrder(fn);
     }
     fn(this);
-    for (; i < children_.size(); ++i) children_[i]->visitInDrawingOrder(fn);
+    for (; i < children_.size(); ++i)
+        children_[i]->visitInDrawingOrder(fn);
 }
 
 std::string Node::describe() const {
     std::string text = "<Node";
-    if (tag_ != INVALID_TAG) text += " tag=" + std::to_string(tag_);
-    if (!name_.empty()) text += " name=" + name_;
+    if (tag_ != INVALID_TAG)
+        text += " tag=" + std::to_string(tag_);
+    if (!name_.empty())
+        text += " name=" + name_;
     return text + ">";
 }
 

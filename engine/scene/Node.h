@@ -166,8 +166,12 @@ public:
     virtual void cleanup();
     bool isRunning() const { return running_; }
     /// Callbacks run after the matching lifecycle call of this node.
-    void setOnEnterCallback(std::function<void()> callback) { onEnterCallback_ = std::move(callback); }
-    void setOnExitCallback(std::function<void()> callback) { onExitCallback_ = std::move(callback); }
+    void setOnEnterCallback(std::function<void()> callback) {
+        onEnterCallback_ = std::move(callback);
+    }
+    void setOnExitCallback(std::function<void()> callback) {
+        onExitCallback_ = std::move(callback);
+    }
     void setOnEnterTransitionDidFinishCallback(std::function<void()> callback) {
         onEnterTransitionDidFinishCallback_ = std::move(callback);
     }
@@ -208,7 +212,8 @@ public:
 
     // Drawing ---------------------------------------------------------------------------------
     /// Draws the subtree: children with z < 0, then the node itself, then the other children.
-    virtual void visit(Renderer& renderer, const AffineTransform& parentTransform, bool parentDirty);
+    virtual void visit(Renderer& renderer, const AffineTransform& parentTransform,
+                       bool parentDirty);
     /// Draws the node alone with `transform` (node to world); nodes that draw override it.
     virtual void draw(Renderer& renderer, const AffineTransform& transform, bool transformDirty) {}
     /// Calls `fn` for every node of the subtree in drawing order, including this one.

@@ -4,7 +4,9 @@
 
 namespace engine {
 
-Scene* Scene::create() { return createAutoreleased<Scene>(); }
+Scene* Scene::create() {
+    return createAutoreleased<Scene>();
+}
 
 bool Scene::init() {
     setIgnoreAnchorPointForPosition(true);
@@ -13,6 +15,8 @@ bool Scene::init() {
     return true;
 }
 
-std::string Scene::describe() const { return "<Scene name=" + getName() + ">"; }
+std::string Scene::describe() const {
+    return "<Scene name=" + getName() + ">";
+}
 
 }  // namespace engine

@@ -8,12 +8,15 @@
 namespace engine {
 
 TransitionScene::~TransitionScene() {
-    if (inScene_) inScene_->release();
-    if (outScene_) outScene_->release();
+    if (inScene_)
+        inScene_->release();
+    if (outScene_)
+        outScene_->release();
 }
 
 bool TransitionScene::initWithDuration(float duration, Scene* inScene) {
-    if (!inScene || !Scene::init()) return false;
+    if (!inScene || !Scene::init())
+        return false;
     duration_ = duration;
     inScene_ = inScene;
     inScene_->retain();
@@ -27,22 +30,26 @@ bool TransitionScene::initWithDuration(float duration, Scene* inScene) {
 }
 
 float TransitionScene::getProgress() const {
-    if (duration_ <= 0) return 1;
+    if (duration_ <= 0)
+        return 1;
     return static_cast<float>(std::min(1.0, elapsed_ / duration_));
 }
 
 void TransitionScene::onEnter() {
     Scene::onEnter();
     Director::getInstance()->getEventDispatcher()->setEnabled(false);
-    if (outScene_->isRunning()) outScene_->onExitTransitionDidStart();
+    if (outScene_->isRunning())
+        outScene_->onExitTransitionDidStart();
     inScene_->onEnter();
     scheduleUpdate();
 }
 
 void TransitionScene::update(float dt) {
-    if (finished_) return;
+    if (finished_)
+        return;
     elapsed_ += dt;
-    if (elapsed_ + 1e-6 >= duration_) finish();
+    if (elapsed_ + 1e-6 >= duration_)
+        finish();
 }
 
 void TransitionScene::finish() {
@@ -55,7 +62,8 @@ void TransitionScene::onExit() {
     Scene::onExit();
     Director::getInstance()->getEventDispatcher()->setEnabled(true);
     if (outScene_) {
-        if (outScene_->isRunning()) outScene_->onExit();
+        if (outScene_->isRunning())
+            outScene_->onExit();
         outScene_->cleanup();
         // Released at the hand-over, before the new scene hears that it has fully entered, so
         // the old scene's destructor has run by then.
@@ -65,7 +73,9 @@ void TransitionScene::onExit() {
     inScene_->onEnterTransitionDidFinish();
 }
 
-void TransitionScene::cleanup() { Scene::cleanup(); }
+void TransitionScene::cleanup() {
+    Scene::cleanup();
+}
 
 void TransitionScene::visit(Renderer& renderer, const AffineTransform& parentTransform,
                             bool parentDirty) {
@@ -74,7 +84,8 @@ void TransitionScene::visit(Renderer& renderer, const AffineTransform& parentTra
 
 void TransitionScene::drawScenes(Renderer& renderer, const AffineTransform& transform) {
     Scene* shown = getProgress() < 0.5f && outScene_ ? outScene_ : inScene_;
-    if (shown) shown->visit(renderer, transform, true);
+    if (shown)
+        shown->visit(renderer, transform, true);
 }
 
 TransitionFade* TransitionFade::create(float duration, Scene* scene, const Color3B& color) {

@@ -22,7 +22,8 @@ public:
     void onExit() override;
     void cleanup() override;
     void update(float dt) override;
-    void visit(Renderer& renderer, const AffineTransform& parentTransform, bool parentDirty) override;
+    void visit(Renderer& renderer, const AffineTransform& parentTransform,
+               bool parentDirty) override;
 
 protected:
     TransitionScene() = default;
@@ -43,7 +44,8 @@ protected:
 /// Fades the old scene out to a colour, then the new one in from it.
 class TransitionFade : public TransitionScene {
 public:
-    static TransitionFade* create(float duration, Scene* scene, const Color3B& color = Color3B::BLACK);
+    static TransitionFade* create(float duration, Scene* scene,
+                                  const Color3B& color = Color3B::BLACK);
     const Color3B& getColor() const { return color_; }
     /// Opacity of the colour overlay for the current progress (0 to 255 and back).
     uint8_t getOverlayOpacity() const;

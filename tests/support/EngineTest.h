@@ -23,7 +23,8 @@ protected:
     static engine::Director* director() { return engine::Director::getInstance(); }
     engine::Scene* scene() const { return scene_; }
     void stepFrames(int count, float dt = kFrame) {
-        for (int i = 0; i < count; ++i) director()->stepFrame(dt);
+        for (int i = 0; i < count; ++i)
+            director()->stepFrame(dt);
     }
 
 private:

@@ -59,7 +59,8 @@ protected:
     void TearDown() override { director()->reset(); }
     static Director* director() { return Director::getInstance(); }
     void step(int frames) {
-        for (int i = 0; i < frames; ++i) director()->stepFrame(kFrame);
+        for (int i = 0; i < frames; ++i)
+            director()->stepFrame(kFrame);
     }
     std::vector<std::string> journal;
 };
@@ -119,17 +120,18 @@ TEST_P(TransitionLifecycleTest, OrderAndDispatcherSwitch) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, TransitionLifecycleTest,
-    ::testing::Values(
-        TransitionCase{"Fade", 0.5f,
-                       [](float d, Scene* s) -> Scene* { return TransitionFade::create(d, s); }},
-        TransitionCase{"PageTurnForwards", 1.0f,
-                       [](float d, Scene* s) -> Scene* {
-                           return TransitionPageTurn::create(d, s, false);
-                       }},
-        TransitionCase{"PageTurnBackwards", 1.0f,
-                       [](float d, Scene* s) -> Scene* {
-                           return TransitionPageTurn::create(d, s, true);
-                       }}),
+    ::testing::Values(TransitionCase{"Fade", 0.5f,
+                                     [](float d, Scene* s) -> Scene* {
+                                         return TransitionFade::create(d, s);
+                                     }},
+                      TransitionCase{"PageTurnForwards", 1.0f,
+                                     [](float d, Scene* s) -> Scene* {
+                                         return TransitionPageTurn::create(d, s, false);
+                                     }},
+                      TransitionCase{"PageTurnBackwards", 1.0f,
+                                     [](float d, Scene* s) -> Scene* {
+                                         return TransitionPageTurn::create(d, s, true);
+                                     }}),
     [](const ::testing::TestParamInfo<TransitionCase>& info) { return info.param.name; });
 
 TEST_F(LifecycleTest, ChildrenEnterInZOrderWithTiesByInsertion) {
@@ -138,9 +140,8 @@ TEST_F(LifecycleTest, ChildrenEnterInZOrderWithTiesByInsertion) {
     scene->addChild(Recorder::create("a", &journal), -1);
     scene->addChild(Recorder::create("c", &journal), 1);
     director()->runWithScene(scene);
-    EXPECT_EQ(journal, (std::vector<std::string>{"a:enter", "b:enter", "c:enter",
-                                                 "a:enterFinished", "b:enterFinished",
-                                                 "c:enterFinished"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"a:enter", "b:enter", "c:enter", "a:enterFinished",
+                                                 "b:enterFinished", "c:enterFinished"}));
 }
 
 TEST_F(LifecycleTest, ChildAddedToRunningSceneFinishesItsEnterAtOnce) {
@@ -165,9 +166,9 @@ TEST_F(LifecycleTest, ReplaceFromInsideAScheduledCallbackAndLastCallWins) {
     step(1);
     EXPECT_EQ(director()->getRunningScene(), second);
     // The first scene was never shown; it dies when the frame's pool lets go of it.
-    EXPECT_EQ(journal, (std::vector<std::string>{"old:exitStart", "old:exit", "old:release",
-                                                 "second:enter", "second:enterFinished",
-                                                 "first:release"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"old:exitStart", "old:exit", "old:release", "second:enter",
+                                        "second:enterFinished", "first:release"}));
 }
 
 TEST_F(LifecycleTest, RemovingAChildRunsExitAndCleanupStopsItsSchedules) {

@@ -46,7 +46,8 @@ TEST(ObjectTest, ParentOwnsChildrenAndNodesLeakNothing) {
     int64_t before = Ref::liveObjectCount();
     {
         Node* parent = Node::create();
-        for (int i = 0; i < 10; ++i) parent->addChild(Node::create(), i % 3, i);
+        for (int i = 0; i < 10; ++i)
+            parent->addChild(Node::create(), i % 3, i);
         EXPECT_EQ(parent->getChildrenCount(), 10u);
         EXPECT_EQ(parent->getChildByTag(7)->getTag(), 7);
         parent->removeChildByTag(7);

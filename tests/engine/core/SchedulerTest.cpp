@@ -18,9 +18,10 @@ TEST(SchedulerTest, RepeatDelayAndOnceFireOnExactFrames) {
                        Scheduler::kRepeatForever, 0, false, "tenth");
     scheduler.scheduleOnce([&](float) { once.push_back(frame); }, &target, 0.5f, "once");
     // Three calls in all (repeat 2), after a delay of 1/6 s, then every 1/60 s.
-    scheduler.schedule([&](float) { repeated.push_back(frame); }, &target, 1.0f / 60, 2,
-                       10.0f / 60, false, "repeated");
-    for (frame = 1; frame <= 60; ++frame) scheduler.update(1.0f / 60);
+    scheduler.schedule([&](float) { repeated.push_back(frame); }, &target, 1.0f / 60, 2, 10.0f / 60,
+                       false, "repeated");
+    for (frame = 1; frame <= 60; ++frame)
+        scheduler.update(1.0f / 60);
     EXPECT_EQ(everyTenth, (std::vector<int>{10, 20, 30, 40, 50, 60}));
     EXPECT_EQ(once, (std::vector<int>{30}));
     EXPECT_EQ(repeated, (std::vector<int>{10, 11, 12}));
@@ -83,7 +84,8 @@ TEST(SchedulerConcurrentTest, RenderThreadQueueFromEightThreadsKeepsPerThreadOrd
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
-            while (!go.load()) std::this_thread::yield();
+            while (!go.load())
+                std::this_thread::yield();
             for (int i = 0; i < kPerThread; ++i) {
                 // Runs on the pumping thread only, so `seen` needs no lock.
                 scheduler.runOnRenderThread([&seen, t, i] { seen[t].push_back(i); });
@@ -97,11 +99,13 @@ TEST(SchedulerConcurrentTest, RenderThreadQueueFromEightThreadsKeepsPerThreadOrd
         ran += scheduler.runQueuedFunctions();
         std::this_thread::yield();
     }
-    for (auto& thread : threads) thread.join();
+    for (auto& thread : threads)
+        thread.join();
     EXPECT_EQ(scheduler.runQueuedFunctions(), 0u);
     for (int t = 0; t < kThreads; ++t) {
         ASSERT_EQ(seen[t].size(), static_cast<size_t>(kPerThread));
-        for (int i = 0; i < kPerThread; ++i) ASSERT_EQ(seen[t][i], i) << "FIFO per producer";
+        for (int i = 0; i < kPerThread; ++i)
+            ASSERT_EQ(seen[t][i], i) << "FIFO per producer";
     }
 }
 
