@@ -8,8 +8,9 @@ function(add_module_library name dir)
 endfunction()
 
 # One GoogleTest program per test folder: tests/engine/core -> test_engine_core.
+# GL marks programs that open a GL context: they carry the ctest label "gl" (see scripts/test).
 function(add_module_test dir)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "GL" "" "LIBS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
   if(NOT sources)
     return()
@@ -19,6 +20,11 @@ function(add_module_test dir)
   target_compile_options(${name} PRIVATE ${PROJECT_WARNINGS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  set(labels module)
+  if(ARG_GL)
+    set(labels gl)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "ENGINE_RES_DIR=${PROJECT_SOURCE_DIR};ENGINE_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data")
+    PROPERTIES LABELS ${labels}
+    ENVIRONMENT "ENGINE_RES_DIR=${PROJECT_SOURCE_DIR};ENGINE_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data")
 endfunction()

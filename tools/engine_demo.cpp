@@ -1,6 +1,6 @@
-// The engine demo: a small scene whose nodes run actions for two seconds of frames, stepped at
-// exactly 1/60 s, printing what ran. It exercises the frame loop, the scheduler, actions and
-// custom events without needing a display.
+// The engine demo: a small scene whose nodes run actions for two seconds of frames, printing what
+// ran. Headless it steps exactly 1/60 s per frame into an offscreen GL surface; with --window it
+// opens a real window where a display exists. --screenshot <path> writes the last frame as PNG.
 #include <cstdio>
 #include <string>
 
@@ -9,6 +9,7 @@
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Director.h"
 #include "engine/events/EventDispatcher.h"
+#include "engine/platform/AppWindow.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 
@@ -23,7 +24,7 @@ void say(const Director* director, const std::string& what) {
 }
 
 Node* makeMover(Director* director) {
-    Node* mover = Node::create();
+    Node* mover = LayerColor::create(Color4B(230, 80, 60, 255), 60, 60);
     mover->setName("mover");
     mover->setPosition(100, 300);
     mover->runAction(Sequence::create(
@@ -36,7 +37,7 @@ Node* makeMover(Director* director) {
 }
 
 Node* makeSpinner(Director* director) {
-    Node* spinner = Node::create();
+    Node* spinner = LayerColor::create(Color4B(60, 120, 230, 255), 80, 80);
     spinner->setName("spinner");
     spinner->setPosition(547, 307);
     spinner->runAction(Sequence::create(
@@ -61,8 +62,17 @@ Node* makeFader(Director* director) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    AppWindow::CommandLine options = AppWindow::parseCommandLine(argc, argv);
     Director* director = Director::getInstance();
+    AppWindow window;
+    AppWindow::Options windowOptions;
+    windowOptions.window = options.window;
+    windowOptions.context.width = 1094;
+    windowOptions.context.height = 614;
+    if (!window.open(windowOptions)) {
+        std::printf("no GL context: running without drawing\n");
+    }
     director->setFrameSize(2736, 1536);
     director->setDesignResolutionSize(1094, 614, ResolutionPolicy::FIXED_HEIGHT);
     director->setAnimationInterval(1.0 / 60);
@@ -80,11 +90,25 @@ int main() {
     int ticks = 0;
     scene->schedule([&ticks](float) { ++ticks; }, 0.5f, "halfSecond");
 
-    const int frames = 120;
-    for (int i = 0; i < frames; ++i)
-        director->stepFrame(1.0f / 60);
+    const unsigned frames = options.frames ? options.frames : 120;
+    if (window.isOpen()) {
+        window.runLoop(frames);
+    } else {
+        for (unsigned i = 0; i < frames; ++i)
+            director->stepFrame(1.0f / 60);
+    }
     say(director, "done: " + std::to_string(ticks) + " half-second ticks, " +
-                      std::to_string(frames) + " frames");
+                      std::to_string(director->getTotalFrames()) + " frames");
+    int status = 0;
+    if (!options.screenshot.empty()) {
+        if (window.isOpen() && window.saveScreenshot(options.screenshot)) {
+            std::printf("screenshot written to %s\n", options.screenshot.c_str());
+        } else {
+            std::printf("could not write the screenshot %s\n", options.screenshot.c_str());
+            status = 1;
+        }
+    }
     director->reset();
-    return 0;
+    window.close();
+    return status;
 }

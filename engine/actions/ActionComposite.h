@@ -12,6 +12,7 @@ namespace engine {
 /// them, several in one step if need be; a sequence of instants fires them all on its first step.
 /// A finished child ignores later updates, so an easing that overshoots past a child's end holds
 /// that child's end state. Null children are left out; an empty sequence completes at once.
+/// Render thread only, like every action.
 class Sequence : public ActionInterval {
 public:
     static Sequence* create(const std::vector<FiniteTimeAction*>& actions);

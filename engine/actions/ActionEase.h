@@ -6,7 +6,7 @@ namespace engine {
 
 /// Runs an interval action with its progress bent by an easing curve. Every curve maps 0 to 0
 /// and 1 to 1 exactly, so the inner action's end state is kept; in between, the back and elastic
-/// curves overshoot (progress outside 0..1).
+/// curves overshoot (progress outside 0..1). Render thread only, like every action.
 class ActionEase : public ActionInterval {
 public:
     /// The eased progress for linear progress `t`.

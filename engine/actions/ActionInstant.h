@@ -8,7 +8,8 @@
 namespace engine {
 
 /// An action of no duration: it does its work in `update` (once, on its only step) and is then
-/// done. Inside a Sequence or Spawn it fires when the composite's time reaches it.
+/// done. Inside a Sequence or Spawn it fires when the composite's time reaches it. Render
+/// thread only, like every action.
 class ActionInstant : public FiniteTimeAction {
 public:
     bool isDone() const override { return true; }

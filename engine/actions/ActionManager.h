@@ -37,6 +37,7 @@ public:
     void removeAllActionsByTag(int tag, Node* target);
     /// Removes every action of `target` and forgets its pause (node cleanup and destruction).
     void removeAllActionsFromTarget(Node* target);
+    /// Removes every action of every target and forgets every pause (a fresh director).
     void removeAllActions();
     /// The first running action of `target` with `tag`, or null.
     Action* getActionByTag(int tag, const Node* target) const;

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "ActionTestSupport.h"
+#include "engine/base/Log.h"
 
 using namespace engine;
 using actiontest::ActionTest;
@@ -112,7 +113,11 @@ TEST_F(AnimateTest, FramesLastTheirDelayUnits) {
     animation->setDelayPerUnit(0.1f);
     animation->addFrame(Frame::create("short"), 1);
     animation->addFrame(Frame::create("long"), 3);
+    std::vector<std::string> logged;
+    LogSink previous = setLogSink([&](const std::string& line) { logged.push_back(line); });
     animation->addFrame(nullptr);
+    setLogSink(previous);
+    EXPECT_EQ(logged.size(), 1u);
     EXPECT_EQ(animation->getFrames().size(), 2u);
     Animate* animate = Animate::create(animation);
     EXPECT_FLOAT_EQ(animate->getDuration(), 0.4f);

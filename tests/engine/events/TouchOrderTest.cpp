@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "EventTestSupport.h"
+#include "engine/base/Log.h"
 
 using namespace engine;
 using eventtest::EventTest;
@@ -167,6 +168,8 @@ TEST_F(SceneGraphOrderTest, EqualFixedPrioritiesKeepTheOrderOfAddingAndSetPriori
 
 TEST_F(SceneGraphOrderTest, PriorityZeroAndDoubleRegistrationAreRefused) {
     Journal journal;
+    std::vector<std::string> lines;
+    LogSink previous = setLogSink([&](const std::string& line) { lines.push_back(line); });
     auto* listener = touchRecorder(journal, "x", false);
     dispatcher()->addEventListenerWithFixedPriority(listener, 0);
     EXPECT_FALSE(listener->isRegistered());
@@ -177,6 +180,8 @@ TEST_F(SceneGraphOrderTest, PriorityZeroAndDoubleRegistrationAreRefused) {
     auto* empty = EventListenerTouchOneByOne::create();
     dispatcher()->addEventListenerWithFixedPriority(empty, 1);
     EXPECT_FALSE(empty->isRegistered()) << "a touch listener without onTouchBegan";
+    setLogSink(previous);
+    EXPECT_EQ(lines.size(), 3u) << "each refusal is logged";
 
     TouchInjector::tap(Vec2(10, 10));
     EXPECT_THAT(journal, ElementsAre("began:x"));

@@ -1,0 +1,119 @@
+#include "app/AppDelegate.h"
+
+#include <cstdlib>
+
+#include <rapidjson/document.h>
+
+#include "app/App.h"
+#include "app/MRWLayer.h"
+#include "app/MRWSound.h"
+#include "app/Toast.h"
+#include "data/MRWDownload.h"
+#include "engine/base/Director.h"
+#include "engine/base/Log.h"
+#include "engine/platform/AppWindow.h"
+#include "engine/platform/FileUtils.h"
+#include "player/AudioPlayer.h"
+#include "player/BookParser.h"
+#include "scenes/home/Load.h"
+
+namespace {
+
+engine::GLContext::Config& contextAttrs() {
+    static engine::GLContext::Config config;
+    return config;
+}
+
+}  // namespace
+
+AppDelegate::AppDelegate() = default;
+
+AppDelegate::~AppDelegate() = default;
+
+void AppDelegate::initGLContextAttrs() {
+    engine::GLContext::Config& config = contextAttrs();
+    config.redBits = 8;
+    config.greenBits = 8;
+    config.blueBits = 8;
+    config.alphaBits = 8;
+    config.depthBits = 24;
+    config.stencilBits = 8;
+}
+
+const engine::GLContext::Config& AppDelegate::getGLContextAttrs() {
+    return contextAttrs();
+}
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    engine::Director* director = engine::Director::getInstance();
+    setUpView();
+    director->setAnimationInterval(1.0 / 60);
+    engine::FileUtils::getInstance()->addSearchPath("res");
+    director->setDesignResolutionSize(kDesignWidth, kDesignHeight,
+                                      engine::ResolutionPolicy::FIXED_HEIGHT);
+    director->setContentScaleFactor(1.0f);
+    director->runWithScene(Load::createScene(nullptr));
+    for (auto& step : startUpSteps())
+        step.second();
+    return true;
+}
+
+void AppDelegate::setUpView() {
+    engine::Director* director = engine::Director::getInstance();
+    if (director->getRenderer() == nullptr) {
+        engine::AppWindow::Options options;
+        options.context = contextAttrs();
+        options.context.title = kViewName;
+        ownView_ = std::make_unique<engine::AppWindow>();
+        if (!ownView_->open(options))
+            ownView_.reset();
+        return;
+    }
+    engine::Size frame = director->getFrameSize();
+    engine::log("setFrameSize w =%f ", frame.width);
+    engine::log("setFrameSize h = %f ", frame.height);
+    float longer = frame.width >= frame.height ? frame.width : frame.height;
+    float shorter = frame.width >= frame.height ? frame.height : frame.width;
+    director->setFrameSize(longer, shorter);
+    frame = director->getFrameSize();
+    engine::log("getFrameSize w =%f  ", frame.width);
+    engine::log("getFrameSize h = %f ", frame.height);
+}
+
+std::vector<std::pair<std::string, std::function<void()>>> AppDelegate::startUpSteps() {
+    return {
+        {"Load::initDir", [] { Load::initDir(); }},
+        {"App::preLoad", [] { App::preLoad(); }},
+        {"Toast::showToast", [] { Toast::GetInstance()->showToast(); }},
+        {"MRWSound",
+         [] {
+             MRWSound::getInstance()->init();
+             MRWSound::getInstance()->playBackGroundMusic();
+         }},
+        {"Load::loadCsbFile", [] { Load::loadCsbFile(); }},
+        {"MRWDownload::setDownloadMaxCount",
+         [] { MRWDownload::getInstance()->setDownloadMaxCount(3); }},
+        {"App::protectedTiming", [] { App::protectedTiming(); }},
+    };
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+    engine::Director::getInstance()->stopAnimation();
+    PQ::AudioPlayer::pauseAllEffect();
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+    engine::Director::getInstance()->startAnimation();
+    if (PQ::BookParser::getInstance()->getIsReading())
+        PQ::AudioPlayer::resumeAllEffect();
+}
+
+int AppDelegate::jiexicanshu(const std::string& text) {
+    if (text.empty())
+        return -999;
+    rapidjson::Document doc;
+    doc.Parse(text.c_str(), text.size());
+    if (doc.HasParseError() || !doc.IsObject())
+        return -999;
+    return std::atoi(MRWLayer::getStringForJson("", doc, "scene").c_str());
+}

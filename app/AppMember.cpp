@@ -1,0 +1,258 @@
+#include <algorithm>
+#include <cstdlib>
+
+#include "app/App.h"
+#include "app/MRWLayer.h"
+#include "data/BookCache.h"
+#include "data/BorrowBook.h"
+#include "data/DownloadBook.h"
+#include "data/MRWDownload.h"
+#include "data/MyBook.h"
+#include "data/ReadBook.h"
+#include "data/User.h"
+#include "engine/platform/FileUtils.h"
+#include "net/AppHttp.h"
+#include "scenes/home/Load.h"
+#include "scenes/home/VipNotify.h"
+#include "scenes/store/BuyVip.h"
+
+namespace {
+
+constexpr size_t kMaxTimeKeys = 50;
+constexpr long long kVerifyCodeWait = 60;
+
+std::string writable() {
+    return engine::FileUtils::getInstance()->getWritablePath();
+}
+
+std::string memberFile(const std::string& dir, const std::string& prefix) {
+    return writable() + dir + "/" + prefix + App::getMemberID() + ".json";
+}
+
+// The member's book file holds book id -> second as texts; ids of 0 or less are skipped.
+std::map<int, int> readBookFile(const std::string& path) {
+    std::map<std::string, std::string> texts;
+    App::getMapFromFile(path, texts);
+    std::map<int, int> books;
+    for (const auto& entry : texts) {
+        int bookId = std::atoi(entry.first.c_str());
+        if (bookId > 0)
+            books[bookId] = std::atoi(entry.second.c_str());
+    }
+    return books;
+}
+
+std::vector<std::pair<int, int>> sortedByValue(std::vector<std::pair<int, int>> pairs) {
+    std::sort(pairs.begin(), pairs.end(),
+              [](const auto& a, const auto& b) { return a.second > b.second; });
+    return pairs;
+}
+
+}  // namespace
+
+std::mutex& App::getDataMutex() {
+    return GetInstance()->dataMutex_;
+}
+
+void App::addTime(const std::string& key, long long value) {
+    App* app = GetInstance();
+    std::lock_guard<std::mutex> lock(app->memberMutex_);
+    app->times_[key] = value;
+    if (app->times_.size() > kMaxTimeKeys)
+        app->times_.clear();
+}
+
+long long App::getTime(const std::string& key, long long defaultValue) {
+    App* app = GetInstance();
+    std::lock_guard<std::mutex> lock(app->memberMutex_);
+    auto found = app->times_.find(key);
+    return found == app->times_.end() ? defaultValue : found->second;
+}
+
+void App::addvipBook(int bookId) {
+    App* app = GetInstance();
+    std::string path = memberFile("vipBook", "vipbook_");
+    std::lock_guard<std::mutex> lock(app->memberMutex_);
+    app->vipBooks_[bookId] = static_cast<int>(MRWLayer::getCurrentTime4Second());
+    std::map<std::string, std::string> record;
+    for (const auto& entry : app->vipBooks_) {
+        record[std::to_string(entry.first)] = std::to_string(entry.second);
+    }
+    // Written under the lock so that the file always matches the latest map.
+    MRWLayer::writeFile(MRWLayer::getStringFormMap(record), path);
+}
+
+void App::loadvipBookCache() {
+    std::map<int, int> books = readBookFile(memberFile("vipBook", "vipbook_"));
+    App* app = GetInstance();
+    std::lock_guard<std::mutex> lock(app->memberMutex_);
+    app->vipBooks_ = std::move(books);
+}
+
+void App::loadBuyBookCache() {
+    std::map<int, int> books = readBookFile(memberFile("buyBook", "buybook_"));
+    App* app = GetInstance();
+    std::lock_guard<std::mutex> lock(app->memberMutex_);
+    app->buyBooks_ = std::move(books);
+}
+
+void App::loadBorrowBookCache() {
+    std::map<int, int> books = readBookFile(memberFile("borrowBook", "borrowbook_"));
+    App* app = GetInstance();
+    std::lock_guard<std::mutex> lock(app->memberMutex_);
+    app->borrowBooks_ = std::move(books);
+}
+
+std::map<int, int> App::getVipBookMap() {
+    App* app = GetInstance();
+    std::lock_guard<std::mutex> lock(app->memberMutex_);
+    return app->vipBooks_;
+}
+
+std::map<int, int> App::getBuyBookMap() {
+    App* app = GetInstance();
+    std::lock_guard<std::mutex> lock(app->memberMutex_);
+    return app->buyBooks_;
+}
+
+std::map<int, int> App::getBorrowBookMap() {
+    App* app = GetInstance();
+    std::lock_guard<std::mutex> lock(app->memberMutex_);
+    return app->borrowBooks_;
+}
+
+void App::addBuyBook(int bookId, int second) {
+    App* app = GetInstance();
+    std::lock_guard<std::mutex> lock(app->memberMutex_);
+    app->buyBooks_[bookId] = second;
+}
+
+void App::setPlayUrl(int bookId, const std::string& url) {
+    App* app = GetInstance();
+    std::lock_guard<std::mutex> lock(app->memberMutex_);
+    app->playUrls_[bookId] = url;
+}
+
+std::map<int, std::string> App::getPlayUrlMap() {
+    App* app = GetInstance();
+    std::lock_guard<std::mutex> lock(app->memberMutex_);
+    return app->playUrls_;
+}
+
+std::vector<MRWStructMap> App::getRedPackets() {
+    App* app = GetInstance();
+    std::lock_guard<std::mutex> lock(app->memberMutex_);
+    return app->redPackets_;
+}
+
+void App::setRedPackets(std::vector<MRWStructMap> packets) {
+    App* app = GetInstance();
+    std::lock_guard<std::mutex> lock(app->memberMutex_);
+    app->redPackets_ = std::move(packets);
+}
+
+std::vector<std::pair<int, int>> App::sortMapToVector(const std::unordered_map<int, int>& map) {
+    return sortedByValue({map.begin(), map.end()});
+}
+
+std::vector<std::pair<int, int>> App::sortMapToVector(const std::map<int, int>& map) {
+    return sortedByValue({map.begin(), map.end()});
+}
+
+void App::startTime() {
+    long long now = getCurrentTime();
+    App* app = GetInstance();
+    std::lock_guard<std::mutex> lock(app->memberMutex_);
+    if (app->verifyCodeTime_ > 0 && app->verifyCodeTime_ + kVerifyCodeWait >= now)
+        return;
+    app->verifyCodeTime_ = now;
+}
+
+long long App::getVerifyCodeTime() {
+    App* app = GetInstance();
+    std::lock_guard<std::mutex> lock(app->memberMutex_);
+    return app->verifyCodeTime_;
+}
+
+int App::getProtectMinutes() {
+    return GetInstance()->protectMinutes_.load();
+}
+
+void App::setProtectMinutes(int minutes) {
+    GetInstance()->protectMinutes_.store(minutes);
+}
+
+bool App::getIsOnlyWifi() {
+    return GetInstance()->onlyWifi_.load();
+}
+
+void App::preLoad() {
+    App* app = GetInstance();
+    std::string onlyWifi = MRWLayer::getFileValue("IS_ONLY_WIFI", "");
+    app->onlyWifi_.store(onlyWifi.empty() || onlyWifi == "0");
+    app->protectMinutes_.store(std::atoi(MRWLayer::getFileValue("PROTECT_TIME", "0").c_str()));
+
+    std::lock_guard<std::mutex> lock(app->dataMutex_);
+    for (const char* key : {"pushId", "pushType"}) {
+        long long number = std::atoi(MRWLayer::getFileValue(key, "-999").c_str());
+        MRWStruct::initMapMRWStruct(&app->myData, key, number, "", nullptr);
+    }
+    for (const char* key : {"imageUrl", "pushUrl", "pushTitle", "pushString", "pushVersion"}) {
+        MRWStruct::initMapMRWStruct(&app->myData, key, -999, MRWLayer::getFileValue(key, ""),
+                                    nullptr);
+    }
+}
+
+void App::loginCallback(bool, std::function<void()>) {
+    BorrowBook::getInstance()->clearBook();
+    BorrowBook::getInstance()->loadCache();
+    MyBook::getInstance()->clearBook();
+    MyBook::getInstance()->loadCache();
+    ReadBook::getInstance()->clearBook();
+    ReadBook::getInstance()->loadCache();
+    DownloadBook::getInstance()->clearBook();
+    DownloadBook::getInstance()->loadCache();
+    // The loaders replace the maps, so a guest's books never stay with the member who logs in.
+    loadvipBookCache();
+    loadBuyBookCache();
+    AppHttp::getInstance()->httpCheckVIP(std::function<void()>());
+    AppHttp::getInstance()->httpUserRedPackets(std::function<void()>());
+}
+
+void App::cancelData() {
+    App* app = GetInstance();
+    log("=================== App::cancelData ===================");
+    User::deleteInstance();
+    std::string musicClose = MRWLayer::getFileValue("musicClose", "true");
+    std::string vipnotify = MRWLayer::getFileValue("vipnotify", "0");
+    {
+        std::lock_guard<std::mutex> lock(app->dataMutex_);
+        app->myData.clear();
+    }
+    {
+        std::lock_guard<std::mutex> lock(app->memberMutex_);
+        app->redPackets_.clear();
+    }
+    MRWDownload::getInstance()->pauseAll();
+    MRWDownload::getInstance()->deleteAll();
+    MRWLayer::DeleteDirectory(writable() + "temp");
+    MRWLayer::DeleteDirectory(writable() + "Data");
+    {
+        std::lock_guard<std::mutex> lock(app->memberMutex_);
+        app->playUrls_.clear();
+        app->buyBooks_.clear();
+        app->vipBooks_.clear();
+        app->borrowBooks_.clear();
+    }
+    BookCache::getInstance()->clear();
+    DownloadBook::getInstance()->clearBook();
+    ReadBook::getInstance()->clearBook();
+    MyBook::getInstance()->clearBook();
+    BorrowBook::getInstance()->clearBook();
+    BuyVip::destoryInstance();
+    VipNotify::destoryInstance();
+    AppHttp::getInstance()->clearAllReadyTask();
+    Load::initDir();
+    MRWLayer::setFileValue("musicClose", musicClose);
+    MRWLayer::setFileValue("vipnotify", vipnotify);
+}

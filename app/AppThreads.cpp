@@ -1,0 +1,306 @@
+#include <cerrno>
+#include <cstdio>
+#include <system_error>
+
+#include "app/App.h"
+#include "app/AppClock.h"
+#include "app/MRWLayer.h"
+#include "app/Toast.h"
+#include "data/MRWDownloadImages.h"
+#include "engine/base/Director.h"
+#include "engine/base/Scheduler.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/scene/Scene.h"
+#include "net/AppHttp.h"
+#include "scenes/home/RestRemind.h"
+
+namespace {
+
+constexpr int kManagePauseMs = 2000;
+constexpr int kTimingPauseMs = 1000;
+constexpr int kBackGateMs = 3000;
+constexpr long long kReleaseDelaySeconds = 11;
+constexpr int kRestRemindZOrder = 10000;
+
+void onRenderThread(std::function<void()> function) {
+    engine::Director::getInstance()->getScheduler()->runOnRenderThread(std::move(function));
+}
+
+}  // namespace
+
+// Manage thread ----------------------------------------------------------------------------------
+
+void App::addMessage() {
+    message.fetch_add(1);
+    manageThread();
+}
+
+void App::manageThread() {
+    // Claimed before anything else, so that of any number of callers exactly one starts it.
+    if (threadRuning.exchange(true))
+        return;
+    App* app = GetInstance();
+    std::lock_guard<std::mutex> lock(app->threadsMutex_);
+    // The previous manage thread has let go of the flag and is on its way out.
+    if (app->manageThread_.joinable())
+        app->manageThread_.join();
+    try {
+        app->manageThread_ = std::thread(runManageThread);
+    } catch (const std::system_error& error) {
+        threadRuning.store(false);
+        log(std::string("App::manageThread cannot start: ") + error.what());
+    }
+}
+
+void App::runManageThread() {
+    App* app = GetInstance();
+    log("mmmmmmmmmmmmmmmmmmmmmm  < manageThread >    mmmmmmmmmmmmmmmmmmmmmmmmm");
+    for (;;) {
+        do {
+            MRWDownloadImages::startTask();
+            AppHttp::getInstance()->httpListControl();
+            int pending = message.load();
+            while (!message.compare_exchange_weak(pending, pending > 0 ? pending - 1 : 0)) {
+            }
+            if (!AppClock::sleepMilliseconds(kManagePauseMs, &app->stop_)) {
+                threadRuning.store(false);
+                return;
+            }
+        } while (message.load() > 0);
+        {
+            std::lock_guard<std::mutex> lock(app->hookMutex_);
+            if (app->manageEndingHook_)
+                app->manageEndingHook_();
+        }
+        threadRuning.store(false);
+        // Work added after the last check but before the flag was cleared saw the flag still set
+        // and started nothing: take the flag back and serve it, unless a new thread already has.
+        if (message.load() > 0 && !threadRuning.exchange(true))
+            continue;
+        break;
+    }
+    log("wwwwwwwwwwwwwwwwwwwwwwwwwww  < manageThread > ******************   "
+        "wwwwwwwwwwwwwwwwwwwwwwwww");
+}
+
+void App::setManageThreadEndingHook(std::function<void()> hook) {
+    App* app = GetInstance();
+    std::lock_guard<std::mutex> lock(app->hookMutex_);
+    app->manageEndingHook_ = std::move(hook);
+}
+
+// Timing thread ----------------------------------------------------------------------------------
+
+void App::protectedTiming() {
+    App* app = GetInstance();
+    if (app->timingRunning_.exchange(true))
+        return;
+    std::lock_guard<std::mutex> lock(app->threadsMutex_);
+    if (app->timingThread_.joinable())
+        app->timingThread_.join();
+    try {
+        app->timingThread_ = std::thread(threadTiming, getCurrentTime());
+    } catch (const std::system_error& error) {
+        app->timingRunning_.store(false);
+        log(std::string("App::protectedTiming cannot start: ") + error.what());
+    }
+}
+
+bool App::isTimingRunning() {
+    return GetInstance()->timingRunning_.load();
+}
+
+void App::threadTiming(long long start) {
+    App* app = GetInstance();
+    for (;;) {
+        long long now = getCurrentTime();
+        releaseDueEntries(now);
+        long long minutes = app->protectMinutes_.load();
+        if (minutes != 0 && now - start >= minutes * 60) {
+            // The flag goes first, so that the reminder can start the next thread whenever and
+            // however it leaves, even before this one has returned.
+            app->timingRunning_.store(false);
+            onRenderThread(showRestRemind);
+            return;
+        }
+        advanceToast(now);
+        retryFileDeletions();
+        if (!AppClock::sleepMilliseconds(kTimingPauseMs, &app->stop_))
+            break;
+    }
+    app->timingRunning_.store(false);
+}
+
+void App::showRestRemind() {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    RestRemind* reminder = scene != nullptr ? RestRemind::create() : nullptr;
+    if (reminder == nullptr) {
+        log("App::showRestRemind: no rest reminder");
+        protectedTiming();
+        return;
+    }
+    // However the reminder leaves (its own end, or with its scene) the timing starts again; the
+    // reminder's own call at its end makes this one find the thread running already.
+    engine::Node* watcher = engine::Node::create();
+    watcher->setOnExitCallback([] { protectedTiming(); });
+    reminder->addChild(watcher);
+    scene->addChild(reminder, kRestRemindZOrder);
+}
+
+void App::addDeferredRelease(const std::string& label, engine::Ref* ref) {
+    if (ref == nullptr)
+        return;
+    App* app = GetInstance();
+    std::lock_guard<std::mutex> lock(app->timingMutex_);
+    app->releaseQueue_.emplace_back(getCurrentTime(), label, ref);
+}
+
+void App::releaseDueEntries(long long now) {
+    App* app = GetInstance();
+    std::vector<std::pair<std::string, engine::Ref*>> due;
+    {
+        std::lock_guard<std::mutex> lock(app->timingMutex_);
+        while (!app->releaseQueue_.empty() &&
+               now - app->releaseQueue_.front().int64Data >= kReleaseDelaySeconds) {
+            due.emplace_back(app->releaseQueue_.front().stringData,
+                             app->releaseQueue_.front().refData);
+            app->releaseQueue_.pop_front();
+        }
+    }
+    for (auto& entry : due) {
+        onRenderThread([label = entry.first, ref = entry.second] {
+            long long count = ref->getReferenceCount();
+            log(label + "::getReferenceCount", count);
+            ref->release();
+            log(label + "::getReferenceCount end", count - 1);
+        });
+    }
+}
+
+void App::advanceToast(long long now) {
+    App* app = GetInstance();
+    Toast* toast = Toast::GetInstance();
+    // One hand-over at a time: while the render thread has not run the last one (a slow frame, a
+    // stopped loop), the toast still looks due and would otherwise lose a text per second.
+    if (app->toastHandOver_.load())
+        return;
+    if (!toast->getRuning() || toast->getQueueSize() == 0)
+        return;
+    if (now - toast->getLastShowTime() < toast->getShowTime())
+        return;
+    app->toastHandOver_.store(true);
+    toast->unvisiable();
+    toast->showNext();
+    onRenderThread([] { GetInstance()->toastHandOver_.store(false); });
+}
+
+void App::addFileToDelete(const std::string& path) {
+    App* app = GetInstance();
+    std::lock_guard<std::mutex> lock(app->timingMutex_);
+    app->filesToDelete_[path] = "";
+}
+
+size_t App::getFilesToDeleteCount() {
+    App* app = GetInstance();
+    std::lock_guard<std::mutex> lock(app->timingMutex_);
+    return app->filesToDelete_.size();
+}
+
+void App::retryFileDeletions() {
+    App* app = GetInstance();
+    std::vector<std::string> paths;
+    {
+        std::lock_guard<std::mutex> lock(app->timingMutex_);
+        for (const auto& entry : app->filesToDelete_)
+            paths.push_back(entry.first);
+    }
+    std::vector<std::string> done;
+    for (const std::string& path : paths) {
+        log("removeFile  " + path);
+        // A file that is gone already needs no more tries.
+        if (std::remove(path.c_str()) == 0 || errno == ENOENT)
+            done.push_back(path);
+    }
+    std::lock_guard<std::mutex> lock(app->timingMutex_);
+    for (const std::string& path : done)
+        app->filesToDelete_.erase(path);
+}
+
+// Short threads ----------------------------------------------------------------------------------
+
+void App::startShortThread(std::function<void()> body) {
+    App* app = GetInstance();
+    {
+        std::lock_guard<std::mutex> lock(app->shortMutex_);
+        ++app->shortThreads_;
+    }
+    try {
+        std::thread([app, body = std::move(body)] {
+            body();
+            std::lock_guard<std::mutex> lock(app->shortMutex_);
+            --app->shortThreads_;
+            app->shortDone_.notify_all();
+        }).detach();
+    } catch (const std::system_error& error) {
+        std::lock_guard<std::mutex> lock(app->shortMutex_);
+        --app->shortThreads_;
+        log(std::string("App: cannot start a thread: ") + error.what());
+    }
+}
+
+void App::showRef(engine::Ref* ref, int ms) {
+    App* app = GetInstance();
+    if (ref != nullptr)
+        app->remembered_ = engine::RefPtr<engine::Ref>(ref);
+    startShortThread([app, ms] {
+        if (!AppClock::sleepMilliseconds(ms, &app->stop_))
+            return;
+        // Read where it lives: the object is only ever retained and released on the render thread.
+        onRenderThread([] {
+            engine::Ref* watched = GetInstance()->remembered_.get();
+            if (watched == nullptr)
+                return;
+            std::string text = "\nref = " + std::to_string(watched->getReferenceCount());
+            MRWLayer::writeFilepp(
+                text, engine::FileUtils::getInstance()->getWritablePath() + "temp/OOM.txt");
+            log(text);
+        });
+    });
+}
+
+engine::Ref* App::getRef() {
+    return GetInstance()->remembered_.get();
+}
+
+void App::backThreading() {
+    App* app = GetInstance();
+    app->backGate_.store(false);
+    startShortThread([app] {
+        AppClock::sleepMilliseconds(kBackGateMs, &app->stop_);
+        app->backGate_.store(true);
+    });
+}
+
+bool App::getBackGate() {
+    return GetInstance()->backGate_.load();
+}
+
+// Shutdown ---------------------------------------------------------------------------------------
+
+void App::stopThreads() {
+    GetInstance()->stopAll();
+}
+
+void App::stopAll() {
+    std::lock_guard<std::mutex> lock(threadsMutex_);
+    stop_.requestStop();
+    if (manageThread_.joinable())
+        manageThread_.join();
+    if (timingThread_.joinable())
+        timingThread_.join();
+    {
+        std::unique_lock<std::mutex> shortLock(shortMutex_);
+        shortDone_.wait(shortLock, [this] { return shortThreads_ == 0; });
+    }
+    stop_.reset();
+}

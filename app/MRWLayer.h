@@ -1,0 +1,116 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <rapidjson/document.h>
+
+#include "app/MRWStruct.h"
+#include "engine/scene/Layer.h"
+
+/// The app's generic pop-up layer and its static toolkit. This file holds the toolkit parts the
+/// application core needs: the file-value store, file helpers, time helpers and the typed JSON
+/// getters. The pop-up itself joins it later.
+///
+/// File values: one small setting per file, "<folder>/<key>" holding exactly the value's bytes;
+/// an empty folder means "<writable>Data". Every write of a whole file goes to a temporary file
+/// that is renamed over the old one, so a crash or a failed write never leaves a cut-off file.
+///
+/// JSON getters: (default, source, k1, k2, k3) walk one to three member names (k2 and k3 empty
+/// when unused) and give the member's value only when it has exactly the asked kind; anything
+/// missing, any intermediate that is not an object and any other kind give the default. Kinds:
+/// text = a JSON string (up to its first NUL); int = an integer within 32 bits; int64 = an
+/// integer within signed 64 bits; bool = true or false; double = a number written with a
+/// fraction or exponent (or an integer beyond 64 bits).
+///
+/// Threads: every static function here may run on any thread; the store has no lock, so each key
+/// should have one writer at a time.
+class MRWLayer : public engine::Layer {
+public:
+    // File-value store ----------------------------------------------------------------------
+    /// Writes `value` as the whole file <folder>/<key>, creating the folder; an empty value writes
+    /// nothing. False when the value could not be stored (the old value is then kept).
+    static bool setFileValue(const std::string& key, const std::string& value,
+                             const std::string& folder = "");
+    /// The whole content of <folder>/<key> (possibly empty), or `defaultValue` when there is no
+    /// such file. Creates nothing.
+    static std::string getFileValue(const std::string& key, const std::string& defaultValue,
+                                    const std::string& folder = "");
+    static void deleteFileValue(const std::string& key, const std::string& folder = "");
+
+    // Files -----------------------------------------------------------------------------------
+    /// Replaces the file at `path` with `text` (through a temporary file); false on failure.
+    static bool writeFile(const std::string& text, const std::string& path);
+    /// The whole file as text; empty when it is missing or unreadable.
+    static std::string readFile(const std::string& path);
+    /// Appends `text` to the file at `path` (created when missing, its folder is not); false when
+    /// the file cannot be opened or not every byte was written.
+    static bool writeFilepp(const std::string& text, const std::string& path);
+    /// Removes the folder tree at `path`. Links are removed, never followed, so nothing outside
+    /// the tree is touched; a link given as `path` is only unlinked.
+    static void DeleteDirectory(const std::string& path);
+    /// Moves the files of the tree `source` into `target`, removing a source file only once its
+    /// copy is complete (or the target already has the file). Source folders stay.
+    static void CopyDirectory(const std::string& source, const std::string& target);
+
+    // Time --------------------------------------------------------------------------------------
+    static long long getCurrentTime4Second();
+    /// Local date of `seconds` as "%Y-%m-%d".
+    static std::string getStringTimeFromInt64Time(long long seconds);
+
+    // JSON --------------------------------------------------------------------------------------
+    static std::string getStringForJson(const std::string& defaultValue,
+                                        const rapidjson::Document& doc, const std::string& k1,
+                                        const std::string& k2 = "", const std::string& k3 = "");
+    static std::string getString4Json(const std::string& defaultValue,
+                                      const rapidjson::Value& value, const std::string& k1,
+                                      const std::string& k2 = "", const std::string& k3 = "");
+    static int getIntForJson(int defaultValue, const rapidjson::Document& doc,
+                             const std::string& k1, const std::string& k2 = "",
+                             const std::string& k3 = "");
+    static int getInt4Json(int defaultValue, const rapidjson::Value& value, const std::string& k1,
+                           const std::string& k2 = "", const std::string& k3 = "");
+    static long long getInt644Json(long long defaultValue, const rapidjson::Value& value,
+                                   const std::string& k1, const std::string& k2 = "",
+                                   const std::string& k3 = "");
+    static long long getInt64ForJson(long long defaultValue, const rapidjson::Value& value,
+                                     const std::string& k1, const std::string& k2 = "",
+                                     const std::string& k3 = "");
+    static bool getBoolForJson(bool defaultValue, const rapidjson::Document& doc,
+                               const std::string& k1, const std::string& k2 = "",
+                               const std::string& k3 = "");
+    static bool getBool4Json(bool defaultValue, const rapidjson::Value& value,
+                             const std::string& k1, const std::string& k2 = "",
+                             const std::string& k3 = "");
+    /// As getDouble4Json, and logs "json =>Double * 100 = " with the result times 100 truncated.
+    static double getDoubleForJson(double defaultValue, const rapidjson::Document& doc,
+                                   const std::string& k1, const std::string& k2 = "",
+                                   const std::string& k3 = "");
+    static double getDouble4Json(double defaultValue, const rapidjson::Value& value,
+                                 const std::string& k1, const std::string& k2 = "",
+                                 const std::string& k3 = "");
+
+    /// Parses `text` into `doc`; true when it parsed and the root is an object (else one log line).
+    static bool getJsonObject4Json(rapidjson::Document& doc, const std::string& text);
+    /// When the walked member is an array, moves it into `out` (the member becomes null) and
+    /// returns true; otherwise leaves `out` alone. `out` lives off the source's allocator.
+    static bool getJsonArray4Json(rapidjson::Value& out, rapidjson::Value& in,
+                                  const std::string& k1, const std::string& k2 = "",
+                                  const std::string& k3 = "");
+    /// Calls `f` for each element of an array in index order; nothing for a non-array.
+    static void getDataForJsonArray(rapidjson::Value& array,
+                                    const std::function<void(rapidjson::Value&, int)>& f);
+    static void getData4JsonArray(rapidjson::Value& array, MRWStructMap& map,
+                                  const std::function<void(rapidjson::Value&, MRWStructMap&)>& f);
+    /// The compact JSON object text of a flat record, members in key order, values as strings.
+    static std::string getStringFormMap(const std::map<std::string, std::string>& record);
+    /// Reads a JSON object's members into `record` (others stay). Text members are taken as they
+    /// are, numbers and booleans as their JSON text; null, objects and arrays are skipped. Text
+    /// that does not parse, or whose root is not an object, changes nothing and is logged.
+    static void TraversingJson(const std::string& text, std::map<std::string, std::string>& record);
+    /// Writes {"memberId":<id>,"books":[ids]} to `path` and logs it.
+    static void buyBooksJsonWriteFile(const std::vector<int>& bookIds, int memberId,
+                                      const std::string& path);
+};

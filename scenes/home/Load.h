@@ -1,0 +1,40 @@
+#pragma once
+
+#include "engine/scene/Layer.h"
+
+namespace engine {
+class Scene;
+}
+class SceneInfo;
+
+/// The start scene: a plain white screen that waits for the host's first command. Its class also
+/// creates the tree of working directories under the writable path and fills the application's
+/// layout cache.
+///
+/// Threads: render thread, except `initDir`, which runs on its caller's thread (the log-out reset
+/// may run on the host's).
+class Load : public engine::Layer {
+public:
+    static constexpr int kLayerTag = 9;
+
+    /// A new scene whose only child is the start layer, tagged 9; `info` is not used.
+    static engine::Scene* createScene(SceneInfo* info);
+    /// The start layer, autoreleased; null when its set-up fails.
+    static Load* create(SceneInfo* info);
+    using engine::Layer::init;
+    /// Adds the full-screen white colour layer; the scene data is not read.
+    virtual bool init(SceneInfo* info);
+    /// Reports to navigation that the start scene is gone.
+    ~Load() override;
+
+    /// Creates each missing working directory, in a fixed order, then has the member lists, the
+    /// catalogue caches, the guest and the member records create theirs. Nothing is reported.
+    static void initDir();
+    /// Reads the scenes' layout files into the application's layout cache, logging each file that
+    /// cannot be cached.
+    static void loadCsbFile();
+
+private:
+    int waitCount_ = 0;
+    int loadedCount_ = 0;
+};

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+// jpeglib.h needs FILE and size_t declared first.
+#include <cstdio>
+#include <vector>
+
+#include <jpeglib.h>
+
+#include "RenderTestSupport.h"
+#include "engine/render/Image.h"
+
+using engine::Color4B;
+using engine::Image;
+using rendertest::colorNear;
+
+namespace {
+
+Color4B at(const Image& image, int x, int y) {
+    uint32_t p = image.pixelAt(x, y);
+    return Color4B(p & 0xff, (p >> 8) & 0xff, (p >> 16) & 0xff, p >> 24);
+}
+
+/// A baseline JPEG of one colour made with libjpeg.
+std::vector<uint8_t> solidJpeg(int width, int height, uint8_t r, uint8_t g, uint8_t b) {
+    jpeg_compress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = width;
+    info.image_height = height;
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 95, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<uint8_t> row(width * 3);
+    for (int x = 0; x < width; ++x) {
+        row[x * 3] = r;
+        row[x * 3 + 1] = g;
+        row[x * 3 + 2] = b;
+    }
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    std::vector<uint8_t> bytes(buffer, buffer + size);
+    jpeg_destroy_compress(&info);
+    free(buffer);
+    return bytes;
+}
+
+TEST(ImageTest, PngRoundTripKeepsStraightAlpha) {
+    const uint8_t pixels[] = {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0, 10, 20, 30, 40};
+    Image image;
+    ASSERT_TRUE(image.initWithRawData(pixels, 2, 2, false));
+    std::vector<uint8_t> png = image.encodePNG();
+    ASSERT_FALSE(png.empty());
+    Image decoded;
+    ASSERT_TRUE(decoded.initWithImageData(png.data(), png.size(), "memory"));
+    EXPECT_EQ(decoded.getSourceFormat(), Image::Format::PNG);
+    ASSERT_EQ(decoded.getWidth(), 2);
+    ASSERT_EQ(decoded.getHeight(), 2);
+    EXPECT_EQ(at(decoded, 0, 0), Color4B(255, 0, 0, 255));
+    EXPECT_EQ(at(decoded, 1, 0), Color4B(0, 255, 0, 128));
+    EXPECT_EQ(at(decoded, 1, 1), Color4B(10, 20, 30, 40));
+}
+
+TEST(ImageTest, PremultipliedPixelsAreSavedAsStraightAlpha) {
+    const uint8_t premultiplied[] = {128, 64, 0, 128};
+    Image image;
+    ASSERT_TRUE(image.initWithRawData(premultiplied, 1, 1, true));
+    std::vector<uint8_t> png = image.encodePNG();
+    Image decoded;
+    ASSERT_TRUE(decoded.initWithImageData(png.data(), png.size(), "memory"));
+    EXPECT_TRUE(colorNear(at(decoded, 0, 0), Color4B(255, 128, 0, 128), 1));
+
+    std::vector<uint8_t> rgb = image.encodePNG(false);
+    Image opaque;
+    ASSERT_TRUE(opaque.initWithImageData(rgb.data(), rgb.size(), "memory"));
+    EXPECT_EQ(at(opaque, 0, 0).a, 255);
+}
+
+TEST(ImageTest, JpegDecodesToOpaqueRgba) {
+    std::vector<uint8_t> jpeg = solidJpeg(16, 8, 200, 40, 90);
+    Image image;
+    ASSERT_TRUE(image.initWithImageData(jpeg.data(), jpeg.size(), "solid.jpg"));
+    EXPECT_EQ(image.getSourceFormat(), Image::Format::JPEG);
+    EXPECT_EQ(image.getWidth(), 16);
+    EXPECT_EQ(image.getHeight(), 8);
+    EXPECT_TRUE(colorNear(at(image, 7, 3), Color4B(200, 40, 90, 255), 4));
+}
+
+TEST(ImageTest, UndecodableBytesLogTheSourceAndLeaveTheImageEmpty) {
+    std::vector<uint8_t> png;
+    {
+        const uint8_t pixels[64 * 4] = {};
+        Image image;
+        ASSERT_TRUE(image.initWithRawData(pixels, 8, 8, false));
+        png = image.encodePNG();
+    }
+    std::vector<uint8_t> jpeg = solidJpeg(64, 64, 1, 2, 3);
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"truncated.png", std::vector<uint8_t>(png.begin(), png.begin() + png.size() / 2)},
+        {"signature-only.png", std::vector<uint8_t>(png.begin(), png.begin() + 8)},
+        {"header-only.jpg", std::vector<uint8_t>(jpeg.begin(), jpeg.begin() + 20)},
+        {"cut-short.jpg", std::vector<uint8_t>(jpeg.begin(), jpeg.end() - jpeg.size() / 4)},
+        {"text.png", {'h', 'e', 'l', 'l', 'o'}},
+        {"empty.png", {}},
+    };
+    for (const Case& c : cases) {
+        rendertest::LogCapture logs;
+        Image image;
+        EXPECT_FALSE(image.initWithImageData(c.bytes.data(), c.bytes.size(), c.name)) << c.name;
+        EXPECT_TRUE(image.isEmpty()) << c.name;
+        EXPECT_TRUE(logs.contains(c.name)) << c.name << ": " << logs.all();
+    }
+}
+
+}  // namespace
