@@ -134,6 +134,15 @@ INSTANTIATE_TEST_SUITE_P(
                                      }}),
     [](const ::testing::TestParamInfo<TransitionCase>& info) { return info.param.name; });
 
+TEST_F(LifecycleTest, ReplacingWithTheRunningSceneChangesNothing) {
+    director()->runWithScene(recordedScene("only", &journal));
+    step(1);
+    journal.clear();
+    director()->replaceScene(director()->getRunningScene());
+    step(1);
+    EXPECT_TRUE(journal.empty()) << "the running scene must not exit and enter again";
+}
+
 TEST_F(LifecycleTest, ChildrenEnterInZOrderWithTiesByInsertion) {
     Scene* scene = Scene::create();
     scene->addChild(Recorder::create("b", &journal), 1);
