@@ -75,6 +75,8 @@ void Director::replaceScene(Scene* scene) {
     }
     if (scene == nextScene_)
         return;
+    if (scene == runningScene_ && !nextScene_)
+        return;  // already shown: nothing to switch
     scene->retain();
     if (nextScene_)
         nextScene_->release();
