@@ -1,10 +1,8 @@
 #include "engine/audio/AudioDecoder.h"
 
-#include <mutex>
+#include "engine/media/FFmpegSupport.h"
 
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
 #include <libswresample/swresample.h>
 }
@@ -12,40 +10,15 @@ extern "C" {
 namespace engine {
 namespace {
 
-// FFmpeg's own console messages would duplicate the reason we log, and flood test output for
-// files that are meant to fail.
-void silenceFfmpegLog() {
-    static std::once_flag once;
-    std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
-}
+using ffmpeg::CodecPtr;
+using ffmpeg::FormatPtr;
+using ffmpeg::FramePtr;
+using ffmpeg::PacketPtr;
 
-std::string describe(int code) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
-}
-
-struct FormatCloser {
-    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
-};
-struct CodecFreer {
-    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
-};
 struct ResamplerFreer {
     void operator()(SwrContext* context) const { swr_free(&context); }
 };
-struct PacketFreer {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-struct FrameFreer {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-
-using FormatPtr = std::unique_ptr<AVFormatContext, FormatCloser>;
-using CodecPtr = std::unique_ptr<AVCodecContext, CodecFreer>;
 using ResamplerPtr = std::unique_ptr<SwrContext, ResamplerFreer>;
-using PacketPtr = std::unique_ptr<AVPacket, PacketFreer>;
-using FramePtr = std::unique_ptr<AVFrame, FrameFreer>;
 
 /// Holds one open file through its decode; each step returns false with `error` set.
 class Decoding {
@@ -56,11 +29,11 @@ public:
         AVFormatContext* raw = nullptr;
         int code = avformat_open_input(&raw, path.c_str(), nullptr, nullptr);
         if (code < 0)
-            return fail("cannot open: " + describe(code));
+            return fail("cannot open: " + ffmpeg::describe(code));
         format_.reset(raw);
         code = avformat_find_stream_info(format_.get(), nullptr);
         if (code < 0)
-            return fail("cannot read stream info: " + describe(code));
+            return fail("cannot read stream info: " + ffmpeg::describe(code));
         const AVCodec* codec = nullptr;
         stream_ = av_find_best_stream(format_.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
         if (stream_ < 0 || !codec)
@@ -70,10 +43,10 @@ public:
             return fail("out of memory");
         code = avcodec_parameters_to_context(codec_.get(), format_->streams[stream_]->codecpar);
         if (code < 0)
-            return fail("bad codec parameters: " + describe(code));
+            return fail("bad codec parameters: " + ffmpeg::describe(code));
         code = avcodec_open2(codec_.get(), codec, nullptr);
         if (code < 0)
-            return fail("cannot open decoder: " + describe(code));
+            return fail("cannot open decoder: " + ffmpeg::describe(code));
         return true;
     }
 
@@ -92,7 +65,7 @@ public:
                 return false;
         }
         if (code != AVERROR_EOF)
-            return fail("read error: " + describe(code));
+            return fail("read error: " + ffmpeg::describe(code));
         if (!send(nullptr, pcm))
             return false;
         if (resampler_ && !convert(nullptr, 0, pcm))
@@ -116,7 +89,7 @@ private:
         int code = avcodec_send_packet(codec_.get(), packet);
         // Damaged packets inside an otherwise good file are skipped, as players do.
         if (code < 0 && code != AVERROR_INVALIDDATA && code != AVERROR_EOF) {
-            return fail("decode error: " + describe(code));
+            return fail("decode error: " + ffmpeg::describe(code));
         }
         while ((code = avcodec_receive_frame(codec_.get(), frame_.get())) >= 0) {
             bool ok = (resampler_ || makeResampler(*frame_)) &&
@@ -127,7 +100,7 @@ private:
                 return false;
         }
         if (code != AVERROR(EAGAIN) && code != AVERROR_EOF) {
-            return fail("decode error: " + describe(code));
+            return fail("decode error: " + ffmpeg::describe(code));
         }
         return true;
     }
@@ -150,14 +123,14 @@ private:
         av_channel_layout_uninit(&input);
         resampler_.reset(raw);
         if (code < 0 || !raw)
-            return fail("cannot make resampler: " + describe(code));
+            return fail("cannot make resampler: " + ffmpeg::describe(code));
         // A mono sound comes out at full level on both sides, not 3 dB down as a centre channel.
         const double monoToStereo[2] = {1.0, 1.0};
         if (mono && swr_set_matrix(raw, monoToStereo, 1) < 0)
             return fail("cannot set the mono mix");
         code = swr_init(raw);
         if (code < 0)
-            return fail("cannot start resampler: " + describe(code));
+            return fail("cannot start resampler: " + ffmpeg::describe(code));
         return true;
     }
 
@@ -173,7 +146,7 @@ private:
             int produced = swr_convert(resampler_.get(), &out, room, input, inputFrames);
             if (produced < 0) {
                 pcm.samples.resize(start);
-                return fail("resample error: " + describe(produced));
+                return fail("resample error: " + ffmpeg::describe(produced));
             }
             pcm.samples.resize(start + static_cast<size_t>(produced) * kAudioChannels);
             if (input || produced == 0)
@@ -198,7 +171,7 @@ private:
 
 std::shared_ptr<const PcmBuffer> AudioDecoder::decodeFile(const std::string& path,
                                                           std::string& error) {
-    silenceFfmpegLog();
+    ffmpeg::silenceLog();
     auto pcm = std::make_shared<PcmBuffer>();
     Decoding decoding(error);
     if (!decoding.open(path) || !decoding.decodeAll(*pcm))

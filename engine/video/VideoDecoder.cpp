@@ -1,43 +1,16 @@
 #include "engine/video/VideoDecoder.h"
 
-#include <mutex>
+#include "engine/media/FFmpegSupport.h"
 
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
 #include <libswscale/swscale.h>
 }
 
 namespace engine {
 namespace {
 
-// FFmpeg's console messages would repeat the reason we log, and flood test output for files that
-// are meant to fail.
-void silenceFfmpegLog() {
-    static std::once_flag once;
-    std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
-}
-
-std::string describe(int code) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
-}
-
-struct FormatCloser {
-    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
-};
-struct CodecFreer {
-    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
-};
 struct ScalerFreer {
     void operator()(SwsContext* context) const { sws_freeContext(context); }
-};
-struct PacketFreer {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-struct FrameFreer {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
 };
 
 enum class Step { PICTURE, END, ERROR };
@@ -45,12 +18,12 @@ enum class Step { PICTURE, END, ERROR };
 }  // namespace
 
 struct VideoDecoder::State {
-    std::unique_ptr<AVFormatContext, FormatCloser> format;
-    std::unique_ptr<AVCodecContext, CodecFreer> codec;
+    ffmpeg::FormatPtr format;
+    ffmpeg::CodecPtr codec;
     std::unique_ptr<SwsContext, ScalerFreer> scaler;
-    std::unique_ptr<AVPacket, PacketFreer> packet{av_packet_alloc()};
-    std::unique_ptr<AVFrame, FrameFreer> pending{av_frame_alloc()};
-    std::unique_ptr<AVFrame, FrameFreer> current{av_frame_alloc()};
+    ffmpeg::PacketPtr packet{av_packet_alloc()};
+    ffmpeg::FramePtr pending{av_frame_alloc()};
+    ffmpeg::FramePtr current{av_frame_alloc()};
     int stream = -1;
     bool audio = false;
     int width = 0;
@@ -78,7 +51,7 @@ struct VideoDecoder::State {
             if (code == AVERROR_EOF)
                 return Step::END;
             if (code != AVERROR(EAGAIN)) {
-                error = "decode error: " + describe(code);
+                error = "decode error: " + ffmpeg::describe(code);
                 return Step::ERROR;
             }
             if (flushed)
@@ -106,7 +79,7 @@ struct VideoDecoder::State {
                 continue;
             // Damaged packets inside an otherwise good file are skipped, as players do.
             if (code < 0 && code != AVERROR_INVALIDDATA)
-                return fail(error, "decode error: " + describe(code));
+                return fail(error, "decode error: " + ffmpeg::describe(code));
             return true;
         }
     }
@@ -127,7 +100,7 @@ VideoDecoder::VideoDecoder() = default;
 VideoDecoder::~VideoDecoder() = default;
 
 bool VideoDecoder::open(const std::string& path, std::string& error) {
-    silenceFfmpegLog();
+    ffmpeg::silenceLog();
     close();
     auto state = std::make_unique<State>();
     if (!state->packet || !state->pending || !state->current)
@@ -135,11 +108,11 @@ bool VideoDecoder::open(const std::string& path, std::string& error) {
     AVFormatContext* raw = nullptr;
     int code = avformat_open_input(&raw, path.c_str(), nullptr, nullptr);
     if (code < 0)
-        return state->fail(error, "cannot open: " + describe(code));
+        return state->fail(error, "cannot open: " + ffmpeg::describe(code));
     state->format.reset(raw);
     code = avformat_find_stream_info(raw, nullptr);
     if (code < 0)
-        return state->fail(error, "cannot read stream info: " + describe(code));
+        return state->fail(error, "cannot read stream info: " + ffmpeg::describe(code));
     const AVCodec* codec = nullptr;
     state->stream = av_find_best_stream(raw, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
     if (state->stream < 0 || !codec)
@@ -150,10 +123,10 @@ bool VideoDecoder::open(const std::string& path, std::string& error) {
         return state->fail(error, "out of memory");
     code = avcodec_parameters_to_context(state->codec.get(), stream->codecpar);
     if (code < 0)
-        return state->fail(error, "bad codec parameters: " + describe(code));
+        return state->fail(error, "bad codec parameters: " + ffmpeg::describe(code));
     code = avcodec_open2(state->codec.get(), codec, nullptr);
     if (code < 0)
-        return state->fail(error, "cannot open decoder: " + describe(code));
+        return state->fail(error, "cannot open decoder: " + ffmpeg::describe(code));
     state->timeBase = av_q2d(stream->time_base);
     AVRational rate = av_guess_frame_rate(raw, stream, nullptr);
     if (rate.num > 0 && rate.den > 0)

@@ -12,33 +12,12 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 namespace audiotest {
 
-/// A fresh directory under the system temp directory, removed with its contents at the end.
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "engine-audio-XXXXXX").string();
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        if (::mkdtemp(buffer.data()))
-            path_ = buffer.data();
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    ~TempDir() {
-        std::error_code error;
-        if (!path_.empty())
-            std::filesystem::remove_all(path_, error);
-    }
-    const std::string& path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
+using TempDir = testsupport::TempDir;
 
 /// The value of each sample of a generated sound, by frame and channel.
 using SampleFunction = std::function<int16_t(size_t frame, int channel)>;
@@ -90,29 +69,6 @@ inline bool encodeSine(const std::string& path, const std::string& codecArgument
     return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-/// Collects engine log lines while alive.
-class LogCapture {
-public:
-    LogCapture() {
-        previous_ = engine::setLogSink([this](const std::string& line) {
-            std::lock_guard<std::mutex> lock(mutex_);
-            lines_.push_back(line);
-        });
-    }
-    ~LogCapture() { engine::setLogSink(previous_); }
-    bool contains(const std::string& part) const {
-        std::lock_guard<std::mutex> lock(mutex_);
-        for (const auto& line : lines_) {
-            if (line.find(part) != std::string::npos)
-                return true;
-        }
-        return false;
-    }
-
-private:
-    mutable std::mutex mutex_;
-    std::vector<std::string> lines_;
-    engine::LogSink previous_;
-};
+using LogCapture = testsupport::LogCapture;
 
 }  // namespace audiotest

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 #include "engine/base/Director.h"
 #include "engine/platform/AppWindow.h"
@@ -92,63 +94,15 @@ inline ::testing::AssertionResult colorNear(const engine::Color4B& actual,
            << int(expected.b) << "," << int(expected.a) << ")";
 }
 
-/// A directory of its own under the system's temp directory, removed with everything in it.
-class TempDir {
+/// A temp directory whose path ends in "/", as the render tests join names to it.
+class TempDir : public testsupport::TempDir {
 public:
-    TempDir() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "render-test-XXXXXX").string();
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back(0);
-        if (mkdtemp(buffer.data()))
-            path_ = buffer.data();
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        if (!path_.empty())
-            std::filesystem::remove_all(path_, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    /// The directory with a trailing "/".
-    std::string path() const { return path_ + "/"; }
+    TempDir() : testsupport::TempDir("render-test") {}
+    std::string path() const { return testsupport::TempDir::path() + "/"; }
     std::string file(const std::string& name) const { return path() + name; }
-
-private:
-    std::string path_;
 };
 
-/// Collects engine log lines while it lives.
-class LogCapture {
-public:
-    LogCapture() {
-        previous_ = engine::setLogSink([this](const std::string& line) {
-            std::lock_guard<std::mutex> lock(mutex_);
-            lines_.push_back(line);
-        });
-    }
-    ~LogCapture() { engine::setLogSink(previous_); }
-    bool contains(const std::string& text) const {
-        std::lock_guard<std::mutex> lock(mutex_);
-        for (const std::string& line : lines_) {
-            if (line.find(text) != std::string::npos)
-                return true;
-        }
-        return false;
-    }
-    std::string all() const {
-        std::lock_guard<std::mutex> lock(mutex_);
-        std::string text;
-        for (const std::string& line : lines_)
-            text += line + "\n";
-        return text;
-    }
-
-private:
-    engine::LogSink previous_;
-    mutable std::mutex mutex_;
-    std::vector<std::string> lines_;
-};
+using LogCapture = testsupport::LogCapture;
 
 /// Writes a straight-alpha PNG whose pixel (x, y from the top) is `colorAt(x, y)`.
 inline bool writePng(const std::string& path, int width, int height,
