@@ -494,46 +494,51 @@ std::string Value::asString() const {
     }
 }
 
-const ValueVector& Value::asValueVector() const {
-    static const ValueVector kEmpty;
-    auto* held = std::get_if<std::unique_ptr<ValueVector>>(&storage_);
+namespace {
+
+// Access to a container held by the variant. The const form falls back to a shared empty
+// container; the mutable one to a per-thread scratch container, emptied on every call, so a
+// value of another kind is never changed through it.
+template <typename Container, typename Storage>
+const Container& heldContainer(const Storage& storage) {
+    static const Container kEmpty;
+    auto* held = std::get_if<std::unique_ptr<Container>>(&storage);
     return held ? **held : kEmpty;
+}
+
+template <typename Container, typename Storage>
+Container& heldContainerOrScratch(Storage& storage) {
+    if (auto* held = std::get_if<std::unique_ptr<Container>>(&storage))
+        return **held;
+    thread_local Container scratch;
+    scratch.clear();
+    return scratch;
+}
+
+}  // namespace
+
+const ValueVector& Value::asValueVector() const {
+    return heldContainer<ValueVector>(storage_);
 }
 
 const ValueMap& Value::asValueMap() const {
-    static const ValueMap kEmpty;
-    auto* held = std::get_if<std::unique_ptr<ValueMap>>(&storage_);
-    return held ? **held : kEmpty;
+    return heldContainer<ValueMap>(storage_);
 }
 
 const ValueMapIntKey& Value::asIntKeyMap() const {
-    static const ValueMapIntKey kEmpty;
-    auto* held = std::get_if<std::unique_ptr<ValueMapIntKey>>(&storage_);
-    return held ? **held : kEmpty;
+    return heldContainer<ValueMapIntKey>(storage_);
 }
 
 ValueVector& Value::asValueVector() {
-    if (auto* held = std::get_if<std::unique_ptr<ValueVector>>(&storage_))
-        return **held;
-    thread_local ValueVector scratch;
-    scratch.clear();
-    return scratch;
+    return heldContainerOrScratch<ValueVector>(storage_);
 }
 
 ValueMap& Value::asValueMap() {
-    if (auto* held = std::get_if<std::unique_ptr<ValueMap>>(&storage_))
-        return **held;
-    thread_local ValueMap scratch;
-    scratch.clear();
-    return scratch;
+    return heldContainerOrScratch<ValueMap>(storage_);
 }
 
 ValueMapIntKey& Value::asIntKeyMap() {
-    if (auto* held = std::get_if<std::unique_ptr<ValueMapIntKey>>(&storage_))
-        return **held;
-    thread_local ValueMapIntKey scratch;
-    scratch.clear();
-    return scratch;
+    return heldContainerOrScratch<ValueMapIntKey>(storage_);
 }
 
 std::string Value::getDescription() const {
