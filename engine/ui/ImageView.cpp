@@ -6,10 +6,6 @@
 namespace engine {
 namespace ui {
 
-namespace {
-const Color3B kDisabledTint(128, 128, 128);
-}
-
 ImageView* ImageView::create() {
     return createAutoreleased<ImageView>();
 }
@@ -78,14 +74,6 @@ void ImageView::ignoreContentAdaptWithSize(bool ignore) {
 void ImageView::onSizeChanged() {
     renderer_->setContentSize(contentSize_);
     Widget::onSizeChanged();
-}
-
-void ImageView::onPressStateChangedToNormal() {
-    renderer_->setColor(Color3B::WHITE);
-}
-
-void ImageView::onPressStateChangedToDisabled() {
-    renderer_->setColor(kDisabledTint);
 }
 
 std::string ImageView::describe() const {

@@ -45,8 +45,6 @@ public:
 
 protected:
     void onSizeChanged() override;
-    void onPressStateChangedToNormal() override;
-    void onPressStateChangedToDisabled() override;
 
 private:
     Scale9Sprite* renderer_ = nullptr;  // a protected renderer

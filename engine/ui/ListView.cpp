@@ -11,7 +11,10 @@ ListView* ListView::create() {
     return createAutoreleased<ListView>();
 }
 
-ListView::~ListView() = default;
+ListView::~ListView() {
+    for (Widget* item : items_)
+        item->release();
+}
 
 bool ListView::init() {
     if (!ScrollView::init())
@@ -58,6 +61,7 @@ void ListView::addItem(Widget* item, ssize_t index, int z, bool hasZ) {
     if (!item || item->getParent())
         return;
     index = std::clamp<ssize_t>(index, 0, static_cast<ssize_t>(items_.size()));
+    item->retain();
     items_.insert(items_.begin() + index, item);
     inner_->addChild(item, hasZ ? z : item->getLocalZOrder(), item->getName());
     forceDoLayout();
@@ -71,6 +75,7 @@ void ListView::removeItem(ssize_t index) {
         touchedItem_.reset();
     items_.erase(items_.begin() + index);
     inner_->removeChild(item, true);
+    item->release();
     if (selectedIndex_ >= static_cast<ssize_t>(items_.size()))
         selectedIndex_ = -1;
     forceDoLayout();
@@ -84,8 +89,10 @@ void ListView::removeAllItems() {
     touchedItem_.reset();
     std::vector<Widget*> items;
     items.swap(items_);
-    for (Widget* item : items)
+    for (Widget* item : items) {
         inner_->removeChild(item, true);
+        item->release();
+    }
     selectedIndex_ = -1;
     forceDoLayout();
 }
@@ -149,9 +156,23 @@ void ListView::onSizeChanged() {
     forceDoLayout();
 }
 
+void ListView::dropDetachedItems() {
+    for (auto it = items_.begin(); it != items_.end();) {
+        if ((*it)->getParent() == inner_) {
+            ++it;
+            continue;
+        }
+        if (touchedItem_.get() == *it)
+            touchedItem_.reset();
+        (*it)->release();
+        it = items_.erase(it);
+    }
+}
+
 void ListView::doLayout() {
     if (!inner_)
         return;
+    dropDetachedItems();
     bool vertical = getDirection() == Direction::VERTICAL;
     float total = 0;
     for (size_t i = 0; i < items_.size(); ++i) {

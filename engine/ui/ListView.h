@@ -93,8 +93,11 @@ private:
     Widget* itemHolding(Widget* widget) const;
     Vec2 containerPositionFor(ssize_t index, const Vec2& ratio, const Vec2& anchor);
     void dispatchItemEvent(EventType type);
+    void dropDetachedItems();
 
-    std::vector<Widget*> items_;  // children of the inner container, in order
+    /// Retained; children of the inner container, in order. An item taken out of the container
+    /// by other means is dropped at the next placement.
+    std::vector<Widget*> items_;
     Gravity gravity_ = Gravity::CENTER_HORIZONTAL;
     float itemsMargin_ = 0;
     ssize_t selectedIndex_ = -1;

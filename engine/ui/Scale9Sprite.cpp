@@ -92,6 +92,8 @@ Size Scale9Sprite::getOriginalSize() const {
 }
 
 void Scale9Sprite::setContentSize(const Size& size) {
+    if (sizeSet_ && size == contentSize_)
+        return;
     sizeSet_ = true;
     Node::setContentSize(size);
     rebuild();

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "engine/base/Director.h"
 #include "engine/events/Touch.h"
+#include "engine/render/DrawNode.h"
 
 namespace engine {
 namespace ui {
@@ -21,18 +23,48 @@ constexpr float kEdgeEpsilon = 0.01f;
 double now() {
     return Director::getInstance()->getFrameTime();
 }
+
+/// The view that took each touch over: of nested views only one drags with a finger.
+std::map<const Touch*, const ScrollView*>& dragOwners() {
+    static std::map<const Touch*, const ScrollView*> owners;
+    return owners;
+}
 }  // namespace
 
 ScrollView* ScrollView::create() {
     return createAutoreleased<ScrollView>();
 }
 
-ScrollView::~ScrollView() = default;
+ScrollView::~ScrollView() {
+    forgetDragOwnership();
+    if (scrollBar_)
+        scrollBar_->release();
+}
+
+void ScrollView::forgetDragOwnership() {
+    auto& owners = dragOwners();
+    for (auto it = owners.begin(); it != owners.end();) {
+        if (it->second == this)
+            it = owners.erase(it);
+        else
+            ++it;
+    }
+}
+
+void ScrollView::onExit() {
+    // The rest of a touch never reaches a view that left the scene.
+    forgetDragOwnership();
+    trackedTouch_.reset();
+    trackedSender_.reset();
+    dragging_ = false;
+    Layout::onExit();
+}
 
 bool ScrollView::init() {
     if (!Layout::init())
         return false;
     inner_ = Layout::create();
+    innerRef_ = inner_;
     Layout::addChild(inner_, 1, std::string());
     setClippingEnabled(true);
     setTouchEnabled(true);
@@ -226,17 +258,14 @@ void ScrollView::startTimed(const Vec2& target, float time, bool attenuated, boo
 void ScrollView::stopAutoScroll() {
     autoMode_ = AutoMode::NONE;
     velocity_ = Vec2::ZERO;
-    if (scheduled_) {
+    if (isScheduled(kAutoScrollKey))
         unschedule(kAutoScrollKey);
-        scheduled_ = false;
-    }
 }
 
 void ScrollView::ensureScheduled() {
-    if (scheduled_)
-        return;
-    scheduled_ = true;
-    schedule([this](float dt) { stepAuto(dt); }, kAutoScrollKey);
+    // Asked of the scheduler each time: a cleanup may have dropped the schedule.
+    if (!isScheduled(kAutoScrollKey))
+        schedule([this](float dt) { stepAuto(dt); }, kAutoScrollKey);
 }
 
 void ScrollView::stepAuto(float dt) {
@@ -329,22 +358,27 @@ void ScrollView::onTouchCancelled(Touch* touch, Event* event) {
 
 void ScrollView::interceptTouchEvent(TouchEventType type, Widget* sender, Touch* touch) {
     RefPtr<ScrollView> keepAlive(this);
-    if (!isAncestorsVisibleAndEnabled())
-        return;
-    switch (type) {
-        case TouchEventType::BEGAN:
-            beginTrack(touch, sender);
-            break;
-        case TouchEventType::MOVED:
-            trackMove(touch);
-            break;
-        case TouchEventType::ENDED:
-            endTrack(touch, false);
-            break;
-        case TouchEventType::CANCELED:
-            endTrack(touch, true);
-            break;
+    // Views inside views: the outer one tracks the same touch, so a drag along its axis scrolls it.
+    RefPtr<Widget> outer(propagateTouchEvents_ ? findInterceptingAncestor() : nullptr);
+    // A view that takes no touches neither scrolls nor selects, whatever its children do.
+    if (touchEnabled_ && isAncestorsVisibleAndEnabled()) {
+        switch (type) {
+            case TouchEventType::BEGAN:
+                beginTrack(touch, sender);
+                break;
+            case TouchEventType::MOVED:
+                trackMove(touch);
+                break;
+            case TouchEventType::ENDED:
+                endTrack(touch, false);
+                break;
+            case TouchEventType::CANCELED:
+                endTrack(touch, true);
+                break;
+        }
     }
+    if (outer)
+        outer->interceptTouchEvent(type, sender, touch);
 }
 
 // A touch may reach the view twice: from a widget inside it that does not swallow, and from the
@@ -394,6 +428,10 @@ void ScrollView::trackMove(Touch* touch) {
             allowedDelta(convertToNodeSpace(location) - convertToNodeSpace(trackStart_));
         if (travelled.length() <= kTakeOverDistance)
             return;
+        auto owner = dragOwners().find(touch);
+        if (owner != dragOwners().end() && owner->second != this)
+            return;  // a view inside or around this one drags with this finger
+        dragOwners()[touch] = this;
         dragging_ = true;
         // The whole travel so far counts, so the content stays under the finger.
         delta = travelled;
@@ -430,6 +468,8 @@ void ScrollView::endTrack(Touch* touch, bool cancelled) {
     RefPtr<Widget> sender = trackedSender_;
     RefPtr<Touch> keepTouch = trackedTouch_;
     bool wasDragging = dragging_;
+    if (wasDragging)
+        dragOwners().erase(touch);
     trackedTouch_.reset();
     trackedSender_.reset();
     dragging_ = false;
@@ -518,6 +558,47 @@ const std::vector<Node*>& ScrollView::getChildren() const {
 
 size_t ScrollView::getChildrenCount() const {
     return inner_->getChildrenCount();
+}
+
+bool ScrollView::isScrollBarShown() const {
+    if (!scrollBarEnabled_ || !inner_)
+        return false;
+    const Size& inner = inner_->getContentSize();
+    bool larger = inner.width > contentSize_.width + kEdgeEpsilon ||
+                  inner.height > contentSize_.height + kEdgeEpsilon;
+    return larger && (!scrollBarAutoHide_ || dragging_ || autoMode_ != AutoMode::NONE);
+}
+
+void ScrollView::visit(Renderer& renderer, const AffineTransform& parentTransform,
+                       bool parentDirty) {
+    Layout::visit(renderer, parentTransform, parentDirty);
+    if (!visible_ || !isScrollBarShown())
+        return;
+    constexpr float kWidth = 4;
+    constexpr float kInset = 2;
+    if (!scrollBar_) {
+        scrollBar_ = DrawNode::create();
+        scrollBar_->retain();
+    }
+    scrollBar_->clear();
+    const Size& inner = inner_->getContentSize();
+    Vec2 position = inner_->getPosition();
+    Color4F colour(0.3f, 0.3f, 0.3f, 0.6f);
+    if (direction_ != Direction::HORIZONTAL && inner.height > contentSize_.height) {
+        float length = contentSize_.height * contentSize_.height / inner.height;
+        // The share above the view: 0 at the top, all of the rest at the bottom.
+        float hiddenAbove = inner.height + position.y - contentSize_.height;
+        float top = contentSize_.height - hiddenAbove * contentSize_.height / inner.height;
+        float x = contentSize_.width - kInset - kWidth;
+        scrollBar_->drawSolidRect(Vec2(x, top - length), Vec2(x + kWidth, top), colour);
+    }
+    if (direction_ != Direction::VERTICAL && inner.width > contentSize_.width) {
+        float length = contentSize_.width * contentSize_.width / inner.width;
+        float left = -position.x * contentSize_.width / inner.width;
+        scrollBar_->drawSolidRect(Vec2(left, kInset), Vec2(left + length, kInset + kWidth), colour);
+    }
+    AffineTransform world = parentTransform.after(getNodeToParentTransform());
+    scrollBar_->visit(renderer, world, true);
 }
 
 std::string ScrollView::describe() const {

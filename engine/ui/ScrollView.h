@@ -17,12 +17,14 @@ namespace ui {
 /// position is its bottom-left corner in the view, so it ranges from (view - inner) to 0 on each
 /// axis. A new container shows its top-left corner.
 ///
-/// Touch: the view tracks a touch that begins on it or on a widget inside it (reported through
-/// `interceptTouchEvent`). Once the touch has moved more than `kTakeOverDistance` points along a
-/// scrolling axis the view takes it over: the widget under the finger gets CANCELED and no click,
-/// and the container follows the finger. With bounce on the container may be dragged past its
-/// edges (by half the finger's move) and springs back on release; with bounce off it stops at the
-/// edges. With inertia on a release keeps the container moving at the finger's speed, slowing
+/// Touch: a touch-enabled view tracks a touch that begins on it or on a widget inside it
+/// (reported through `interceptTouchEvent`, also from views nested inside it); a view that is not
+/// touch-enabled ignores both. Once the touch has moved more than
+/// `kTakeOverDistance` points along a scrolling axis the view takes it over: the widget under the
+/// finger gets CANCELED and no click, and the container follows the finger. With bounce on the
+/// container may be dragged past its edges (by half the finger's move) and springs back on release;
+/// with bounce off it stops at the edges. Of nested views only the first to take a touch over drags
+/// with it. With inertia on a release keeps the container moving at the finger's speed, slowing
 /// down until it stops (or reaches an edge). A touch that never moved that far is a tap.
 ///
 /// Timed scrolls (`scrollTo...`) count frame time and end exactly on their target; a new touch,
@@ -30,7 +32,12 @@ namespace ui {
 /// container moves, SCROLLING while it moves by finger or by animation, SCROLL_TO_<edge> when it
 /// reaches an edge, BOUNCE_<edge> when it springs back from one, SCROLLING_BEGAN at take-over,
 /// SCROLLING_ENDED when the finger lifts after a drag, AUTOSCROLL_ENDED when an animated scroll,
-/// inertia or bounce ends. The scroll bar settings are kept but no bar is drawn.
+/// inertia or bounce ends.
+///
+/// Scroll bar: a thin grey bar along the right edge (vertical) or the bottom edge (horizontal)
+/// whose length and place show the visible share of the container. It shows while the bar is
+/// enabled and the container is larger than the view: always, or with auto-hide (the default)
+/// only while the container is being dragged or moved by an animation.
 ///
 /// Anchor (0, 0); touch-enabled and clipping by default. Render thread only.
 class ScrollView : public Layout {
@@ -135,7 +142,12 @@ public:
     void onTouchEnded(Touch* touch, Event* event) override;
     void onTouchCancelled(Touch* touch, Event* event) override;
     void interceptTouchEvent(TouchEventType type, Widget* sender, Touch* touch) override;
+    void onExit() override;
 
+    void visit(Renderer& renderer, const AffineTransform& parentTransform,
+               bool parentDirty) override;
+    /// Whether the bar would be drawn now, for tests.
+    bool isScrollBarShown() const;
     std::string describe() const override;
 
 public:
@@ -164,7 +176,9 @@ protected:
     void moveContainerTo(const Vec2& position);
     Vec2 clampToEdges(const Vec2& position) const;
 
-    Layout* inner_ = nullptr;  // a child (the only direct one)
+    Layout* inner_ = nullptr;  // a child (the only direct one), also held by innerRef_
+    /// Keeps the container alive even if something detaches it from the view.
+    RefPtr<Layout> innerRef_;
 
 private:
     enum class AutoMode { NONE, TIMED, INERTIA };
@@ -173,6 +187,7 @@ private:
         double time;
     };
 
+    void forgetDragOwnership();
     void beginTrack(Touch* touch, Widget* sender);
     void trackMove(Touch* touch);
     void endTrack(Touch* touch, bool cancelled);
@@ -208,7 +223,7 @@ private:
     float autoDuration_ = 0;
     bool autoAttenuated_ = true;
     Vec2 velocity_;
-    bool scheduled_ = false;
+    DrawNode* scrollBar_ = nullptr;  // retained; drawn over the children, never a child
 };
 
 }  // namespace ui

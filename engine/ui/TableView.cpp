@@ -272,10 +272,13 @@ void TableView::onTap(Touch* touch, Widget* sender) {
     touchedCell_.reset();
     if (!cell || std::find(used_.begin(), used_.end(), cell.get()) == used_.end())
         return;
-    if (delegate_) {
-        delegate_->tableCellUnhighlight(this, cell.get());
-        delegate_->tableCellTouched(this, cell.get());
-    }
+    if (!delegate_)
+        return;
+    delegate_->tableCellUnhighlight(this, cell.get());
+    // A widget that swallows its tap keeps it: the cell is not tapped too.
+    if (sender && sender != this && sender->isSwallowTouches())
+        return;
+    delegate_->tableCellTouched(this, cell.get());
 }
 
 void TableView::onTrackEnded(Touch* touch) {

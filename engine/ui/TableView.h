@@ -80,7 +80,8 @@ public:
 ///
 /// Touch: the table tracks touches like a scroll view; a tap on a cell calls tableCellTouched.
 /// A widget inside a cell that does not swallow gets the touch first, so its click runs before
-/// the cell's tap on the same touch. A drag beyond the take-over distance cancels the tap.
+/// the cell's tap on the same touch; a tap on one that swallows is that widget's alone. A drag
+/// beyond the take-over distance cancels the taps (dragging works on any widget inside).
 /// Data source and delegate are not owned. Render thread only.
 class TableView : public ScrollView {
 public:

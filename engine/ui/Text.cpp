@@ -5,10 +5,6 @@
 namespace engine {
 namespace ui {
 
-namespace {
-const Color3B kDisabledTint(128, 128, 128);
-}
-
 Text* Text::create() {
     return createAutoreleased<Text>();
 }
@@ -132,14 +128,6 @@ void Text::onSizeChanged() {
     if (!ignoreSize_ && label_->getDimensions() != contentSize_)
         label_->setDimensions(contentSize_.width, contentSize_.height);
     Widget::onSizeChanged();
-}
-
-void Text::onPressStateChangedToNormal() {
-    label_->setColor(Color3B::WHITE);
-}
-
-void Text::onPressStateChangedToDisabled() {
-    label_->setColor(kDisabledTint);
 }
 
 std::string Text::describe() const {

@@ -58,8 +58,6 @@ public:
 
 protected:
     void onSizeChanged() override;
-    void onPressStateChangedToNormal() override;
-    void onPressStateChangedToDisabled() override;
 
 private:
     void textChanged();

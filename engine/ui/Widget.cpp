@@ -248,18 +248,22 @@ void Widget::refreshLook() {
 
 void Widget::ignoreContentAdaptWithSize(bool ignore) {
     ignoreSize_ = ignore;
+    // Nothing asked for yet: the widget keeps the size it shows now.
+    if (!ignore && !customSizeSet_)
+        customSize_ = contentSize_;
     Node::setContentSize(ignore ? getVirtualRendererSize() : customSize_);
     onSizeChanged();
 }
 
 void Widget::setContentSize(const Size& size) {
     customSize_ = size;
+    customSizeSet_ = true;
     Node::setContentSize(ignoreSize_ ? getVirtualRendererSize() : size);
     onSizeChanged();
 }
 
 void Widget::updateContentSizeWithRendererSize(const Size& rendererSize) {
-    if (ignoreSize_)
+    if (ignoreSize_ || !customSizeSet_)
         Node::setContentSize(rendererSize);
     onSizeChanged();
 }

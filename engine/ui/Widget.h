@@ -38,8 +38,9 @@ enum class TextureResType { LOCAL = 0, PLIST = 1 };
 /// touch that turns into a drag.
 ///
 /// Look: highlighted (pressed) while a claimed touch is on it; bright or not (`setBright(false)`
-/// shows the disabled look, grey when there is no disabled picture). `setEnabled(false)` stops
-/// touch handling and shows the disabled look.
+/// shows the disabled look of buttons and check boxes, grey when there is no disabled picture;
+/// pictures and texts look the same). `setEnabled(false)` stops touch handling and shows the
+/// disabled look.
 ///
 /// Render thread only.
 class Widget : public Node {
@@ -95,7 +96,8 @@ public:
 
     // Size -------------------------------------------------------------------------------------
     /// With `ignore` true the content size follows the widget's picture or text; false keeps the
-    /// size set with `setContentSize` and stretches the picture to it.
+    /// size set with `setContentSize` (or, when none was set, the size shown now) and stretches the
+    /// picture to it.
     virtual void ignoreContentAdaptWithSize(bool ignore);
     bool isIgnoreContentAdaptWithSize() const { return ignoreSize_; }
     void setContentSize(const Size& size) override;
@@ -167,6 +169,7 @@ protected:
     bool highlighted_ = false;
     bool ignoreSize_ = false;
     bool cancelledByParent_ = false;
+    bool customSizeSet_ = false;
     bool tracking_ = false;
     BrightStyle brightStyle_ = BrightStyle::NONE;
     Size customSize_;

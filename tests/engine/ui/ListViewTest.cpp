@@ -61,6 +61,24 @@ TEST_F(ListViewTest, TapSelectsTheItemAfterItsClick) {
     EXPECT_EQ(list->getCurSelectedIndex(), 1);
 }
 
+TEST_F(ListViewTest, UntouchableListNeitherSelectsNorScrolls) {
+    list->setTouchEnabled(false);
+    recordTouches(list->getItem(1), log, "item:");
+    TouchInjector::tapNode(list->getItem(1));
+    EXPECT_EQ(log, (Strings{"item:began", "item:ended", "item:click"}));
+    Vec2 start = centreOf(list->getItem(1));
+    drag(start, start + Vec2(0, 60), 2);
+    EXPECT_EQ(list->getInnerContainerPosition(), Vec2(0, -300));
+    EXPECT_EQ(list->getCurSelectedIndex(), -1);
+}
+
+TEST_F(ListViewTest, ItemsThatTakeNoTouchesAreSelectedToo) {
+    list->getItem(2)->setTouchEnabled(false);
+    TouchInjector::tapNode(list->getItem(2));
+    EXPECT_EQ(log, (Strings{"start", "end"}));
+    EXPECT_EQ(list->getCurSelectedIndex(), 2);
+}
+
 TEST_F(ListViewTest, DragTakesOverAndCancelsTheItemTap) {
     recordTouches(list->getItem(1), log, "item:");
     Vec2 start = centreOf(list->getItem(1));
@@ -73,8 +91,7 @@ TEST_F(ListViewTest, DragTakesOverAndCancelsTheItemTap) {
     TouchInjector::touchEnded(1, start + Vec2(0, 60));
 
     // The move that crosses the distance still reaches the item, then the list takes over.
-    EXPECT_EQ(log,
-              (Strings{"item:began", "start", "item:moved", "item:moved", "item:canceled"}));
+    EXPECT_EQ(log, (Strings{"item:began", "start", "item:moved", "item:moved", "item:canceled"}));
     EXPECT_EQ(list->getCurSelectedIndex(), -1);
 }
 
@@ -112,11 +129,19 @@ TEST_F(ListViewTest, HorizontalListScrollsAnItemToAPlaceOverItsDuration) {
     EXPECT_EQ(train->getInnerContainerPosition(), Vec2(0, 0));
 }
 
-TEST_F(ListViewTest, JumpToTopAndBottom) {
+TEST_F(ListViewTest, JumpToTopAndBottomReportTheEdges) {
+    using Type = ScrollView::EventType;
+    std::vector<Type> events;
+    list->addEventListener([&events](engine::Ref*, Type type) { events.push_back(type); });
     list->jumpToBottom();
     EXPECT_EQ(list->getInnerContainerPosition(), Vec2(0, 0));
+    EXPECT_EQ(events, (std::vector<Type>{Type::CONTAINER_MOVED, Type::SCROLL_TO_BOTTOM}));
+    events.clear();
     list->jumpToTop();
     EXPECT_EQ(list->getInnerContainerPosition(), Vec2(0, -300));
+    EXPECT_EQ(events, (std::vector<Type>{Type::CONTAINER_MOVED, Type::SCROLL_TO_TOP}));
+    list->jumpToTop();  // already there: nothing moves, nothing is reported
+    EXPECT_EQ(events.size(), 2u);
     list->jumpToPercentVertical(50);
     EXPECT_EQ(list->getInnerContainerPosition(), Vec2(0, -150));
 }
@@ -155,6 +180,41 @@ TEST_F(ListViewTest, BounceLetsTheListPastItsEdgeAndSpringsBack) {
     EXPECT_EQ(list->getInnerContainerPosition(), Vec2(0, -300));  // stops at the edge
 }
 
+TEST_F(ListViewTest, NestedViewsEachScrollAlongTheirOwnAxis) {
+    ScrollView* page = ScrollView::create();  // vertical, around a horizontal row
+    page->setContentSize(Size(300, 200));
+    page->setInnerContainerSize(Size(300, 600));
+    page->setPosition(500, 100);
+    page->setInertiaScrollEnabled(false);
+    ListView* row = ListView::create();
+    row->setDirection(ScrollView::Direction::HORIZONTAL);
+    row->setContentSize(Size(300, 100));
+    row->setInertiaScrollEnabled(false);
+    row->setPosition(0, 500);
+    for (int i = 0; i < 6; ++i) {
+        Layout* cover = Layout::create();
+        cover->setContentSize(Size(100, 100));
+        cover->setTouchEnabled(true);
+        row->pushBackCustomItem(cover);
+    }
+    page->addChild(row);
+    scene()->addChild(page);
+    Strings coverLog;
+    recordTouches(row->getItem(1), coverLog);
+    Vec2 start = centreOf(row->getItem(1));
+
+    drag(start, start + Vec2(3, 50), 2);  // mostly up: the page scrolls
+    EXPECT_EQ(page->getInnerContainerPosition(), Vec2(0, -350));
+    EXPECT_EQ(row->getInnerContainerPosition(), Vec2(0, 0));
+    EXPECT_EQ(coverLog.back(), "canceled");
+
+    start = centreOf(row->getItem(1));
+    drag(start, start + Vec2(-80, 4), 2);  // mostly left: the row scrolls
+    EXPECT_EQ(row->getInnerContainerPosition(), Vec2(-80, 0));
+    EXPECT_EQ(page->getInnerContainerPosition(), Vec2(0, -350));
+    EXPECT_EQ(log, Strings{});  // the list of the fixture saw nothing
+}
+
 TEST_F(ListViewTest, ClippedItemsOutsideTheViewTakeNoTouches) {
     // Item 6 lies below the view: its place on screen belongs to what is behind the list.
     Vec2 hidden = centreOf(list->getItem(6));
@@ -171,6 +231,9 @@ TEST_F(ListViewTest, RemovingItemsRelaysTheList) {
     EXPECT_EQ(list->getInnerContainerSize(), Size(300, 450));
     list->getItem(0)->setContentSize(Size(300, 100));
     EXPECT_EQ(list->getInnerContainerSize(), Size(300, 500));
+    list->getItem(0)->removeFromParent();  // behind the list's back
+    EXPECT_EQ(list->getItems().size(), 8u);
+    EXPECT_EQ(list->getItem(0)->getName(), "item2");
     list->removeAllItems();
     EXPECT_EQ(list->getInnerContainerSize(), Size(300, 200));
     EXPECT_EQ(list->getItem(0), nullptr);

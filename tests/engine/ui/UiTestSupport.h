@@ -36,7 +36,8 @@ inline void recordTouches(Widget* widget, std::vector<std::string>& log,
     widget->addTouchEventListener([&log, prefix](engine::Ref*, Widget::TouchEventType type) {
         log.push_back(prefix + touchName(type));
     });
-    widget->addClickEventListener([&log, prefix](engine::Ref*) { log.push_back(prefix + "click"); });
+    widget->addClickEventListener(
+        [&log, prefix](engine::Ref*) { log.push_back(prefix + "click"); });
 }
 
 /// The world position of the centre of a node's content.

@@ -24,7 +24,8 @@ using Strings = std::vector<std::string>;
 
 class WidgetTouchTest : public UiTest {
 protected:
-    Button* addButton(const std::string& name, const Vec2& position, engine::Node* parent = nullptr) {
+    Button* addButton(const std::string& name, const Vec2& position,
+                      engine::Node* parent = nullptr) {
         Button* button = Button::create(picture(name + ".png", 100, 50));
         button->setName(name);
         button->setPosition(position);
@@ -50,7 +51,9 @@ TEST_F(WidgetTouchTest, SlidingOffCancelsAndSlidingBackClicks) {
     };
     const std::vector<Case> cases = {
         {"off", {Vec2(200, 0)}, {"began", "moved", "canceled"}},
-        {"off and back", {Vec2(200, 0), Vec2(10, 5)}, {"began", "moved", "moved", "ended", "click"}},
+        {"off and back",
+         {Vec2(200, 0), Vec2(10, 5)},
+         {"began", "moved", "moved", "ended", "click"}},
         {"inside", {Vec2(20, 10)}, {"began", "moved", "ended", "click"}},
     };
     Button* ok = addButton("ok", Vec2(300, 300));
@@ -100,8 +103,8 @@ TEST_F(WidgetTouchTest, SwallowingHidesTheTouchFromWidgetsBehind) {
     log.clear();
     front->setSwallowTouches(false);
     TouchInjector::tap(Vec2(300, 300));
-    EXPECT_EQ(log, (Strings{"front:began", "back:began", "front:ended", "front:click",
-                            "back:ended", "back:click"}));
+    EXPECT_EQ(log, (Strings{"front:began", "back:began", "front:ended", "front:click", "back:ended",
+                            "back:click"}));
 }
 
 TEST_F(WidgetTouchTest, HiddenDisabledOrUntouchableWidgetsDoNotClaim) {
@@ -205,6 +208,15 @@ TEST_F(WidgetTouchTest, ImageViewAndTextSizeThemselvesUnlessFixed) {
     image->setContentSize(Size(200, 90));
     EXPECT_EQ(image->getContentSize(), Size(200, 90));
     EXPECT_EQ(image->getRenderer()->getPartCount(), 9u);
+
+    // Slicing a picture without a size of its own keeps the picture's size.
+    ImageView* door = ImageView::create(picture("door.png", 48, 96));
+    door->setScale9Enabled(true);
+    EXPECT_EQ(door->getContentSize(), Size(48, 96));
+    ImageView* late = ImageView::create();
+    late->setScale9Enabled(true);
+    late->loadTexture(picture("door.png", 48, 96));
+    EXPECT_EQ(late->getContentSize(), Size(48, 96));
 
     EXPECT_FALSE(image->loadTexture("no/such/picture.png"));
     EXPECT_EQ(image->getTextureFile(), dir_.file("img.png"));
