@@ -10,6 +10,7 @@
 #include "engine/render/FontAtlas.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/TextInput.h"
 
 namespace engine {
 
@@ -40,6 +41,9 @@ struct AppWindow::Input : GLContext::InputHandler {
     }
     void onBackKey() override { TouchInjector::pressBack(); }
     void onCloseRequested() override { window.closeRequested_ = true; }
+    void onTextInput(const std::string& text) override { ui::TextInput::insertText(text); }
+    void onBackspace() override { ui::TextInput::deleteBackward(); }
+    void onReturn() override { ui::TextInput::pressReturn(); }
 
     static constexpr int kMouseTouch = 0;
     AppWindow& window;

@@ -31,6 +31,10 @@ public:
         virtual void onMouseUp(float x, float y) = 0;
         virtual void onBackKey() = 0;
         virtual void onCloseRequested() = 0;
+        /// Typed text (UTF-8), the Backspace key and the Return key, for the focused text field.
+        virtual void onTextInput(const std::string& text) {}
+        virtual void onBackspace() {}
+        virtual void onReturn() {}
     };
 
     virtual ~GLContext() = default;

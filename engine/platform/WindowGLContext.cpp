@@ -39,6 +39,8 @@ public:
                              config.width, config.height, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
         if (!window_)
             return fail("SDL_CreateWindow");
+        // Text input stays on for the window's life: typing reaches whichever field has focus.
+        SDL_StartTextInput();
         context_ = SDL_GL_CreateContext(window_);
         if (!context_)
             return fail("SDL_GL_CreateContext");
@@ -89,7 +91,15 @@ public:
                     if (!event.key.repeat && (event.key.keysym.sym == SDLK_ESCAPE ||
                                               event.key.keysym.sym == SDLK_AC_BACK)) {
                         handler.onBackKey();
+                    } else if (event.key.keysym.sym == SDLK_BACKSPACE) {
+                        handler.onBackspace();  // repeats too, as a held key deletes on
+                    } else if (!event.key.repeat && (event.key.keysym.sym == SDLK_RETURN ||
+                                                     event.key.keysym.sym == SDLK_KP_ENTER)) {
+                        handler.onReturn();
                     }
+                    break;
+                case SDL_TEXTINPUT:
+                    handler.onTextInput(event.text.text);
                     break;
                 case SDL_QUIT:
                     handler.onCloseRequested();

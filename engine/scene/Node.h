@@ -47,19 +47,20 @@ public:
     void removeChildByTag(int tag, bool cleanup = true);
     void removeChildByName(const std::string& name, bool cleanup = true);
     virtual void removeAllChildren();
-    void removeAllChildrenWithCleanup(bool cleanup);
+    virtual void removeAllChildrenWithCleanup(bool cleanup);
     void removeFromParent();
     void removeFromParentAndCleanup(bool cleanup);
     /// Direct children only; the first match in child order.
-    Node* getChildByTag(int tag) const;
-    Node* getChildByName(const std::string& name) const;
+    virtual Node* getChildByTag(int tag) const;
+    /// Virtual so containers with an inner node (scroll views) can look there.
+    virtual Node* getChildByName(const std::string& name) const;
     template <typename T>
     T getChildByName(const std::string& name) const {
         return dynamic_cast<T>(getChildByName(name));
     }
     /// The whole subtree, depth first; the first match.
     Node* findDescendantByName(const std::string& name) const;
-    const std::vector<Node*>& getChildren() const { return children_; }
+    virtual const std::vector<Node*>& getChildren() const { return children_; }
     size_t getChildrenCount() const { return children_.size(); }
     Node* getParent() const { return parent_; }
     /// The topmost ancestor (the scene when the node is in one).

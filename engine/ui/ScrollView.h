@@ -128,13 +128,13 @@ public:
     void addChild(Node* child, int localZOrder, const std::string& name) override;
     void removeChild(Node* child, bool cleanup = true) override;
     void removeAllChildren() override;
-    Node* getChildByName(const std::string& name) const;
+    Node* getChildByName(const std::string& name) const override;
     template <typename T>
     T getChildByName(const std::string& name) const {
         return dynamic_cast<T>(getChildByName(name));
     }
-    Node* getChildByTag(int tag) const;
-    const std::vector<Node*>& getChildren() const;
+    Node* getChildByTag(int tag) const override;
+    const std::vector<Node*>& getChildren() const override;
     size_t getChildrenCount() const;
 
     bool onTouchBegan(Touch* touch, Event* event) override;
