@@ -191,6 +191,9 @@ TEST_F(AppThreadsTest, ShowRefKeepsAndReadsItsObjectOnTheRenderThread) {
 }
 
 TEST_F(AppThreadsTest, TheBackGateReopensAfterThreeSeconds) {
+    // Three seconds pass in 300 ms here, so the closed gate can be seen before it reopens even
+    // on a slow (sanitized) run.
+    AppClock::setSource(std::make_shared<FastClock>(AppClock::nowSeconds(), 10.0));
     EXPECT_TRUE(App::getBackGate());
     App::backThreading();
     EXPECT_FALSE(App::getBackGate());
