@@ -10,9 +10,36 @@
 #include "app/MRWStruct.h"
 #include "engine/scene/Layer.h"
 
-/// The app's generic pop-up layer and its static toolkit. This file holds the toolkit parts the
-/// application core needs: the file-value store, file helpers, time helpers and the typed JSON
-/// getters. The pop-up itself joins it later.
+namespace engine {
+class Scene;
+namespace ui {
+class Widget;
+}
+}  // namespace engine
+
+/// A value of a pop-up's parameter map: a number (-999: none) and a text (empty: none).
+struct int64String {
+    long long int64Data = -999;
+    std::string stringData;
+};
+
+using MRWParamMap = std::map<std::string, int64String>;
+using MRWHookMap = std::map<std::string, std::function<void(class MRWLayer*)>>;
+
+/// The app's generic pop-up layer and its static toolkit.
+///
+/// Pop-up: a layer whose content is one layout (parameter "csb"), named for its log lines by
+/// "className", with optional hooks run once each at fixed points: "initCacheLoad" (first),
+/// "initLayer", "initEvent", "initHttp" (after the layout is in), "onEnterTransitionDidFinish"
+/// and "cleanup" (after the engine's own handling). "csbTimeLine" plays the layout's timeline from
+/// frame 0 to that frame; it loops when "gotoFrameAndPlayIsLoop" holds a number other than 0.
+///
+/// Events: `sendNotify` and `sendNotify4MRWStruct` post a custom event from any thread; the
+/// dispatch happens on the render thread. A record posted with `sendNotify4MRWStruct` belongs to
+/// the dispatch, which frees it once every listener has run: listeners only read it.
+///
+/// Tap guard: `controlTouchTime` allows a key's action once per interval of the host's clock;
+/// a key without a stored time is always allowed.
 ///
 /// File values: one small setting per file, "<folder>/<key>" holding exactly the value's bytes;
 /// an empty folder means "<writable>Data". Every write of a whole file goes to a temporary file
@@ -25,10 +52,68 @@
 /// integer within signed 64 bits; bool = true or false; double = a number written with a
 /// fraction or exponent (or an integer beyond 64 bits).
 ///
-/// Threads: every static function here may run on any thread; the store has no lock, so each key
-/// should have one writer at a time.
+/// Threads: the file, time and JSON functions and the two posts may run on any thread (the store
+/// has no lock, so each key should have one writer at a time); the pop-up, the message box and the
+/// tap guard are for the render thread.
 class MRWLayer : public engine::Layer {
 public:
+    // Pop-up ------------------------------------------------------------------------------------
+    /// params[key] = {number, text}, inserting or overwriting.
+    static void insertMap4ParaType(MRWParamMap& params, const std::string& key, long long number,
+                                   const std::string& text);
+    /// A new autoreleased pop-up built from `params` (and run through `hooks`); null on failure.
+    static MRWLayer* create(const MRWParamMap& params);
+    static MRWLayer* create(const MRWParamMap& params, const MRWHookMap& hooks);
+    /// A new scene holding the pop-up under `tag`, its `sceneName` set to `name`.
+    static engine::Scene* createScene(const MRWParamMap& params, int tag, const std::string& name);
+    static engine::Scene* createScene(const MRWParamMap& params, const MRWHookMap& hooks, int tag,
+                                      const std::string& name);
+
+    virtual void MainThreadCallBack(std::string text, const std::function<void(std::string)>& f);
+    virtual bool init(const MRWParamMap& params);
+    virtual bool init(const MRWParamMap& params, const MRWHookMap& hooks);
+    /// Stops every callback added with `addSchedule`.
+    virtual void stopSchedule();
+
+    /// The root of the loaded layout; null without one.
+    engine::Node* getParentNode() const { return parentNode; }
+    /// The direct child of the layout's root named `name` (cached once found), or null.
+    engine::ui::Widget* findControl(const std::string& name);
+    /// Runs `f` on the render thread every `interval` seconds under `key`.
+    void addSchedule(const std::string& key, float interval, const std::function<void()>& f);
+    const std::string& getClassName() const { return className; }
+    const std::string& getCsbPath() const { return csbPath; }
+    const std::string& getSceneName() const { return sceneName; }
+    const MRWParamMap& getParamMap() const { return paramMap; }
+
+    void onEnterTransitionDidFinish() override;
+    void cleanup() override;
+    ~MRWLayer() override;
+
+    // Message box and tap guard -----------------------------------------------------------------
+    /// A two-button message box from "MessageBox/csb/messagebox2.csb": "Text_1" shows `text`
+    /// (8 points smaller beyond 30 bytes), "Text_9"/"Text_10" the button texts when not empty.
+    /// A button removes the box and then runs its action. The caller adds the box to a scene.
+    static MRWLayer* MyMessageBox(std::string text, std::string text9,
+                                  std::function<void()> onButton1, std::string text10,
+                                  std::function<void()> onButton2);
+    /// Runs `onAllowed` when `seconds` have passed on the host's clock (the app clock where the
+    /// host has none) since the last allowed run under `key`, or the key has no time yet; else
+    /// `onTooSoon`. Either may be empty.
+    static void controlTouchTime(float seconds, std::string key, std::function<void()> onAllowed,
+                                 std::function<void()> onTooSoon);
+
+    // Events ------------------------------------------------------------------------------------
+    /// Posts the event `name` with `value` as user data (none for -999); `label` is not used.
+    static void sendNotify(std::string name, std::string label, int value);
+    /// Posts the event `name` whose user data is a record {number, text}; freed after dispatch.
+    static void sendNotify4MRWStruct(std::string name, long long number, std::string text,
+                                     std::string tag);
+
+    // Logging -----------------------------------------------------------------------------------
+    static void logb(const std::string& text);
+    static void loge(const std::string& text);
+
     // File-value store ----------------------------------------------------------------------
     /// Writes `value` as the whole file <folder>/<key>, creating the folder; an empty value writes
     /// nothing. False when the value could not be stored (the old value is then kept).
@@ -113,4 +198,20 @@ public:
     /// Writes {"memberId":<id>,"books":[ids]} to `path` and logs it.
     static void buyBooksJsonWriteFile(const std::vector<int>& bookIds, int memberId,
                                       const std::string& path);
+
+protected:
+    MRWLayer();
+
+private:
+    void runHook(const std::string& key);
+    void loadLayout(bool withTimeline);
+
+    MRWParamMap paramMap;
+    MRWHookMap hookMap;
+    std::vector<std::string> scheduleKeys;
+    std::string sceneName;
+    std::string csbPath;
+    engine::Node* parentNode = nullptr;
+    std::map<std::string, engine::ui::Widget*> controlMap;
+    std::string className = "className";
 };

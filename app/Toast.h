@@ -1,28 +1,48 @@
 #pragma once
 
+#include <atomic>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <string>
 
-/// Short messages shown one at a time. This is its minimal form: the queue, the running flag and
-/// the times that the application's timing thread reads, without the on-screen node, which comes
-/// with the toast layout.
+#include "engine/base/Ref.h"
+
+namespace engine {
+class Node;
+namespace ui {
+class Text;
+}
+}  // namespace engine
+
+/// Short messages shown one at a time, sliding up from the bottom of the running scene. Texts
+/// queue; the front one is on screen until the application's timing thread hands over its hide
+/// and the next show (`showTime` seconds later). An unqueued text that arrives while another was
+/// shown less than `showTime` seconds ago is dropped. When more than 5 texts wait, the waiting
+/// ones are dropped (the one on screen stays and goes at its time) before the new one joins.
 ///
-/// Threads: `create` and the getters may be called from any thread (one lock guards the fields);
-/// `showNext` and `unvisiable` may too, and do their step on the render thread.
+/// Threads: `create`, the accessors, `showNext`, `unvisiable` and `SceneInitToast` may be called
+/// from any thread; one lock guards the queue and times, and the steps that touch the node run on
+/// the render thread.
 class Toast {
 public:
     static Toast* GetInstance();
 
-    /// Queues `text` to be shown for `seconds` (the time of every text).
+    /// Queues `text` to be shown for `seconds` (the time of every text from now on).
     static void create(const char* text, bool queued, float seconds);
-    /// Prepares the toast node; run once at launch.
+    /// The queue rule of `create`.
+    void init(const char* text, bool queued);
+    /// Loads the toast layout "MessageBox/csb/toast.csb" and keeps it; run once at launch on the
+    /// render thread.
     void showToast();
     bool isLoaded();
     /// Hands the show step of the front text to the render thread.
     void showNext();
-    /// Hands the hide step (the front text leaves the queue) to the render thread.
+    /// Hands the hide step (the front text leaves the queue) to the render thread, unless one is
+    /// already on its way (a stopped frame loop must not pile up hides that drop unseen texts).
     void unvisiable();
+    /// A scene has entered: puts the text on screen back into the new scene, once per text.
+    static void SceneInitToast();
 
     bool getRuning();
     void setRuning(bool running);
@@ -32,9 +52,20 @@ public:
     long long getLastShowTime();
     size_t getQueueSize();
     std::string getCurrentText();
+    /// Lets go of the toast layout, for a shutdown that closes the GL context (tests do); the
+    /// next `showToast` loads it again. The queue is emptied too.
+    void dropNode();
+    /// The toast layout's root while loaded (render thread).
+    engine::Node* getNode() const { return node_.get(); }
+    /// Its text widget "Text_1".
+    engine::ui::Text* getTextWidget() const { return text_; }
 
 private:
     Toast() = default;
+    void showStep();
+    void hideStep();
+    void reshowStep();
+    static float fontSizeFor(size_t bytes, float current);
 
     std::mutex mutex_;
     long long lastShowTime = 0;
@@ -42,4 +73,10 @@ private:
     int showTime = 3;
     bool loaded_ = false;
     std::deque<std::string> m_dataQueue;
+    std::map<std::string, int> reshown_;
+    std::atomic<bool> hidePending_{false};
+    float fontSize_ = 60;
+    // Render thread only.
+    engine::RefPtr<engine::Node> node_;
+    engine::ui::Text* text_ = nullptr;
 };

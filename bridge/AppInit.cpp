@@ -3,7 +3,13 @@
 #include <jni.h>
 
 #include <atomic>
+#include <memory>
+#include <mutex>
 
+#include "app/AppDelegate.h"
+#include "bridge/NativeHandlers.h"
+#include "engine/base/Director.h"
+#include "host/EngineLoop.h"
 #include "host/HostActivity.h"
 #include "host/Jni.h"
 #include "host/PlatformLog.h"
@@ -12,12 +18,35 @@ namespace bridge {
 namespace {
 
 std::atomic<int> g_appInitRuns{0};
+std::mutex g_delegateMutex;
+std::unique_ptr<AppDelegate> g_delegate;
 
 }  // namespace
+
+AppDelegate* appDelegate() {
+    std::lock_guard<std::mutex> lock(g_delegateMutex);
+    return g_delegate.get();
+}
 
 void appInit() {
     g_appInitRuns.fetch_add(1);
     host::PlatformLog::write(host::PlatformLog::kDebug, "main", "zandu_android_app_init");
+    installNativeHandlers();
+    {
+        std::lock_guard<std::mutex> lock(g_delegateMutex);
+        if (g_delegate)
+            return;  // a library loaded twice keeps its first delegate
+        g_delegate = std::make_unique<AppDelegate>();
+        g_delegate->initGLContextAttrs();
+    }
+    host::EngineLoop::Application application;
+    application.launch = []() -> engine::Scene* {
+        appDelegate()->applicationDidFinishLaunching();
+        return engine::Director::getInstance()->getRunningScene();
+    };
+    application.enterBackground = [] { appDelegate()->applicationDidEnterBackground(); };
+    application.enterForeground = [] { appDelegate()->applicationWillEnterForeground(); };
+    host::EngineLoop::setApplication(std::move(application));
 }
 
 int appInitCount() {

@@ -24,9 +24,14 @@ std::mutex& factoryMutex() {
     return mutex;
 }
 
-EngineLoop::SceneFactory& sceneFactory() {
-    static EngineLoop::SceneFactory factory;
-    return factory;
+EngineLoop::Application& application() {
+    static EngineLoop::Application app;
+    return app;
+}
+
+EngineLoop::Application currentApplication() {
+    std::lock_guard<std::mutex> lock(factoryMutex());
+    return application();
 }
 
 void report(const std::string& what) {
@@ -58,7 +63,27 @@ void runPaced(engine::Director* director, int frames) {
 
 void EngineLoop::setSceneFactory(SceneFactory factory) {
     std::lock_guard<std::mutex> lock(factoryMutex());
-    sceneFactory() = std::move(factory);
+    application() = Application{std::move(factory), {}, {}};
+}
+
+void EngineLoop::setApplication(Application app) {
+    std::lock_guard<std::mutex> lock(factoryMutex());
+    application() = std::move(app);
+}
+
+bool EngineLoop::hasApplication() {
+    std::lock_guard<std::mutex> lock(factoryMutex());
+    return static_cast<bool>(application().launch);
+}
+
+void EngineLoop::pause() {
+    if (auto handler = currentApplication().enterBackground)
+        handler();
+}
+
+void EngineLoop::resume() {
+    if (auto handler = currentApplication().enterForeground)
+        handler();
 }
 
 engine::Scene* EngineLoop::createDemoScene() {
@@ -100,17 +125,14 @@ int EngineLoop::run(const Options& options) {
 
     engine::Director* director = engine::Director::getInstance();
     if (director->getRunningScene() == nullptr) {
-        SceneFactory factory;
-        {
-            std::lock_guard<std::mutex> lock(factoryMutex());
-            factory = sceneFactory();
-        }
+        SceneFactory factory = options.demo ? SceneFactory() : currentApplication().launch;
         engine::Scene* scene = factory ? factory() : createDemoScene();
         if (scene == nullptr) {
             engine::log("engine: the scene factory gave no scene");
             return 1;
         }
-        director->runWithScene(scene);
+        if (director->getRunningScene() != scene)
+            director->runWithScene(scene);
     }
     engine::log("engine: frame loop started (%s)",
                 options.frames > 0 ? (std::to_string(options.frames) + " frames").c_str()

@@ -12,8 +12,9 @@ namespace host {
 /// The launcher's frame loop: it runs on the render thread (the host's "GLThread", which calls
 /// `run` through JNI and never returns to Java before the loop ends).
 ///
-/// Until the application's start-up takes the loop over, the first scene comes from a scene
-/// factory, by default a small demo scene whose nodes run actions and report in the log.
+/// The first scene comes from the application installed by the start-up hook (its launch runs
+/// the scene it returns), or from a small demo scene whose nodes run actions and report in the
+/// log when no application is installed or the demo is asked for.
 class EngineLoop {
 public:
     struct Options {
@@ -27,9 +28,20 @@ public:
         Display display = Display::kAuto;
         /// Where the last frame is written as PNG when the loop ends; empty for none.
         std::string screenshot;
+        /// Runs the demo scene even when an application is installed.
+        bool demo = false;
     };
 
     using SceneFactory = std::function<engine::Scene*()>;
+
+    /// What the loop runs: `launch` makes the first scene (it may already run it itself; the loop
+    /// never runs a scene twice), `enterBackground` and `enterForeground` answer the host's pause
+    /// and resume.
+    struct Application {
+        SceneFactory launch;
+        std::function<void()> enterBackground;
+        std::function<void()> enterForeground;
+    };
 
     /// Runs the loop on the calling thread, drawing into a window or a headless GL context, and
     /// returns the process exit code (0 on a clean end, 1 when the scene or the screenshot
@@ -38,8 +50,17 @@ public:
     /// context the frames still run, undrawn.
     static int run(const Options& options);
 
-    /// Replaces the scene factory (render thread, before `run`); an empty one restores the demo.
+    /// Installs an application that only makes the first scene (render thread, before `run`);
+    /// an empty factory restores the demo.
     static void setSceneFactory(SceneFactory factory);
+    /// Installs the application (any thread, before `run`); it replaces the scene factory.
+    static void setApplication(Application application);
+    static bool hasApplication();
+
+    /// The host's pause and resume (render thread): run the application's background and
+    /// foreground handlers; nothing when none is installed.
+    static void pause();
+    static void resume();
 
     /// The demo scene: a white layer fading out over a dark one, a red square moving and jumping,
     /// a yellow one turning and growing.

@@ -4,10 +4,8 @@
 #include "host/EngineLoop.h"
 #include "host/JniString.h"
 
-extern "C" JNIEXPORT jint JNICALL Java_org_zandu2dx_cpp_RenderThread_nativeRun(JNIEnv* env, jclass,
-                                                                               jint frames,
-                                                                               jint display,
-                                                                               jstring screenshot) {
+extern "C" JNIEXPORT jint JNICALL Java_org_zandu2dx_cpp_RenderThread_nativeRun(
+    JNIEnv* env, jclass, jint frames, jint display, jstring screenshot, jboolean demo) {
     using Display = host::EngineLoop::Options::Display;
     host::EngineLoop::Options options;
     options.frames = frames;
@@ -16,5 +14,6 @@ extern "C" JNIEXPORT jint JNICALL Java_org_zandu2dx_cpp_RenderThread_nativeRun(J
                       : display == 2 ? Display::kHeadless
                                      : Display::kAuto;
     options.screenshot = host::JniString::toUtf8(env, screenshot);
+    options.demo = demo == JNI_TRUE;
     return host::EngineLoop::run(options);
 }

@@ -71,6 +71,7 @@ engine::Scene* Load::createScene(SceneInfo* info) {
     if (scene != nullptr && layer != nullptr) {
         layer->setTag(kLayerTag);
         scene->addChild(layer);
+        ControlScene::markReportingScene(scene);
     }
     return scene;
 }

@@ -152,7 +152,8 @@ TEST_F(StartUpTest, StartUpInitialisationRunsOnceInItsOrder) {
     // Layout files that are not packaged are named in the log.
     EXPECT_NE(std::string::npos,
               logText().find("IndexScene/csb/Locomotive.csb----csb文件缓存失败"));
-    EXPECT_NE(std::string::npos, logText().find("WaitMessageBox/csb/wait.csb----csb文件缓存失败"));
+    // and those that are packaged are cached without a word.
+    EXPECT_EQ(std::string::npos, logText().find("WaitMessageBox/csb/wait.csb----csb文件缓存失败"));
 }
 
 TEST_F(StartUpTest, TheDirectoryTreeComesBackAfterAWipe) {

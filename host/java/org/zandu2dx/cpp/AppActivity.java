@@ -865,14 +865,15 @@ public final class AppActivity {
      * Starts the engine: `--frames N` runs N frames and ends (0, the default, runs until the
      * engine stops); `--window` asks for a window, `--headless` forbids one (by default a window
      * is used where a display exists); `--screenshot PATH` writes the last frame as PNG;
-     * `--set name=value` sets a host setting. The frame loop runs on the render thread
-     * "GLThread".
+     * `--set name=value` sets a host setting; `--demo` runs the engine's demo scene instead of
+     * the application. The frame loop runs on the render thread "GLThread".
      */
     public static void main(String[] args) throws InterruptedException {
         launcherMode = true;
         int frames = 0;
         int display = RenderThread.DISPLAY_AUTO;
         String screenshot = "";
+        boolean demo = false;
         for (int i = 0; i < args.length; i++) {
             boolean hasValue = i + 1 < args.length;
             switch (args[i]) {
@@ -884,6 +885,9 @@ public final class AppActivity {
                     break;
                 case "--headless":
                     display = RenderThread.DISPLAY_HEADLESS;
+                    break;
+                case "--demo":
+                    demo = true;
                     break;
                 case "--screenshot":
                     screenshot = hasValue ? args[++i] : "";
@@ -898,11 +902,11 @@ public final class AppActivity {
                 }
                 default:
                     System.err.println("usage: AppActivity [--frames N] [--window|--headless]"
-                        + " [--screenshot PATH] [--set name=value]...");
+                        + " [--screenshot PATH] [--set name=value] [--demo]...");
                     System.exit(2);
             }
         }
-        RenderThread render = new RenderThread(frames, display, screenshot);
+        RenderThread render = new RenderThread(frames, display, screenshot, demo);
         render.start();
         String start = HostSettings.get(HostSettings.START_COMMAND);
         if (!start.isEmpty()) {

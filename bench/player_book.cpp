@@ -1,0 +1,215 @@
+// The player's costs: opening a book to its first drawn frame against reading and decoding just
+// the first page's pictures; frame time of a busy page against the same sprites standing still;
+// resident memory over 100 page turns.
+//
+// The feature book comes from tools/bookmaker (PLAYER_BENCH_BOOK, default
+// build/default/books/feature/Iphone1334); the other pages are written here.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Director.h"
+#include "engine/platform/AppWindow.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/Image.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Scene.h"
+#include "player/BookController.h"
+#include "player/BookParser.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60;
+
+std::string featureBook() {
+    const char* book = std::getenv("PLAYER_BENCH_BOOK");
+    return book ? book : "build/default/books/feature/Iphone1334";
+}
+
+void frames(int n) {
+    for (int i = 0; i < n; ++i)
+        engine::Director::getInstance()->stepFrame(kFrame);
+}
+
+long residentKb() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    long value = 0;
+    while (status >> key) {
+        if (key == "VmRSS:") {
+            status >> value;
+            return value;
+        }
+        status.ignore(256, '\n');
+    }
+    return 0;
+}
+
+// A folder with one page of `count` sprites; `busy` gives each an endless animation and the
+// page two particle systems.
+std::string busyBook(int count, bool busy) {
+    std::string dir = (std::filesystem::temp_directory_path() /
+                       (std::string("player-bench-") + (busy ? "busy" : "still")))
+                          .string();
+    std::filesystem::create_directories(dir + "/image");
+    {
+        std::vector<uint8_t> px(32 * 32 * 4, 200);
+        engine::Image image;
+        image.initWithRawData(px.data(), 32, 32, false);
+        image.saveToFile(dir + "/image/s.png");
+    }
+    std::string sprites, groups;
+    for (int i = 1; i <= count; ++i) {
+        char text[512];
+        std::snprintf(
+            text, sizeof text,
+            "%s{\"sprite\":{\"image\":\"s.png\",\"sound\":\"\",\"position\":{\"x\":\"%d\","
+            "\"y\":\"%d\",\"z\":\"1\"},\"anchorPoint\":{\"x\":\"0.5\",\"y\":\"0.5\"},"
+            "\"tag\":\"%d\",\"opacity\":\"255\",\"scale\":\"1\",\"rotation\":\"0\","
+            "\"touchenable\":\"no\"}}",
+            i > 1 ? "," : "", 40 + (i % 20) * 50, 60 + (i / 20) * 100, i);
+        sprites += text;
+        std::snprintf(
+            text, sizeof text,
+            "%s{\"animationgroup\":[{\"event\":\"send\",\"spritetag\":\"%d\","
+            "\"animationtype\":\"repeatforever\",\"animationset\":[{\"animation\":{"
+            "\"style\":\"rotateby\",\"category\":\"auto\",\"property\":{\"angle\":\"360\","
+            "\"duration\":\"2\"}}}]}]}",
+            i > 1 ? "," : "", i);
+        groups += text;
+    }
+    std::string page =
+        "{\"page\":{\"sound\":\"\",\"interrupt\":\"yes\",\"pagetype\":\"standard\","
+        "\"spriteset\":[" +
+        sprites + "]";
+    if (busy)
+        page += ",\"animationgroupset\":[" + groups +
+                "],\"particleset\":[{\"particle\":{\"particle\":\"snow\",\"category\":\"auto\","
+                "\"image\":\"s.png\",\"position\":{\"x\":\"500\",\"y\":\"600\",\"z\":\"2\"}}},"
+                "{\"particle\":{\"particle\":\"fire\",\"category\":\"auto\",\"image\":\"s.png\","
+                "\"position\":{\"x\":\"300\",\"y\":\"100\",\"z\":\"2\"}}}]";
+    std::ofstream(dir + "/json.txt") << "{\"book\":[" << page << "}}]}";
+    return dir;
+}
+
+void BM_OpenFeatureBookToFirstFrame(benchmark::State& state) {
+    PQ::BookParser* parser = PQ::BookParser::getInstance();
+    for (auto _ : state) {
+        if (parser->bookJsonParser(featureBook(), 0.818f, 0.96f, "bench") != 0) {
+            state.SkipWithError("no feature book: run tools/bookmaker first");
+            return;
+        }
+        frames(1);  // the first page replaces the scene and is drawn
+    }
+}
+
+// The same opening without the first frame: the reading and the page's set-up alone.
+void BM_OpenFeatureBookWithoutFrame(benchmark::State& state) {
+    PQ::BookParser* parser = PQ::BookParser::getInstance();
+    for (auto _ : state) {
+        if (parser->bookJsonParser(featureBook(), 0.818f, 0.96f, "bench") != 0) {
+            state.SkipWithError("no feature book: run tools/bookmaker first");
+            return;
+        }
+        state.PauseTiming();
+        frames(1);
+        state.ResumeTiming();
+    }
+}
+
+// The floor: reading and decoding the first page's pictures, nothing else.
+void BM_DecodeFirstPagePictures(benchmark::State& state) {
+    PQ::BookParser* parser = PQ::BookParser::getInstance();
+    if (parser->bookJsonParser(featureBook(), 0.818f, 0.96f, "bench") != 0) {
+        state.SkipWithError("no feature book: run tools/bookmaker first");
+        return;
+    }
+    frames(1);
+    std::vector<std::string> paths;
+    for (const auto& entry : PQ::BookController().getPageTypeFromCurrentPage(1).getSpriteData())
+        paths.push_back(featureBook() + "/image/" + entry.second.getImageId());
+    for (auto _ : state) {
+        for (const std::string& path : paths) {
+            engine::Image image;
+            benchmark::DoNotOptimize(image.initWithImageFile(path));
+        }
+    }
+}
+
+void framesOf(benchmark::State& state, bool busy) {
+    PQ::BookParser* parser = PQ::BookParser::getInstance();
+    parser->bookJsonParser(busyBook(100, busy), 1, 1, "bench");
+    frames(30);
+    for (auto _ : state)
+        frames(1);
+}
+void BM_FrameBusyPage(benchmark::State& state) {
+    framesOf(state, true);
+}
+void BM_FrameStillPage(benchmark::State& state) {
+    framesOf(state, false);
+}
+
+void BM_HundredPageTurns(benchmark::State& state) {
+    PQ::BookParser* parser = PQ::BookParser::getInstance();
+    long before = residentKb(), at10 = 0, at100 = 0;
+    for (auto _ : state) {
+        parser->bookJsonParser(featureBook(), 0.818f, 0.96f, "bench");
+        frames(2);
+        for (int turn = 1; turn <= 100; ++turn) {
+            int page = parser->getCurrentPage();
+            if (page >= parser->bookData().getPages())
+                parser->pageUp();
+            else if (page <= 1)
+                parser->pageDown(true);
+            else if ((turn / 4) % 2 == 0)
+                parser->pageDown(true);
+            else
+                parser->pageUp();
+            frames(63);
+            if (turn == 10)
+                at10 = residentKb();
+            if (turn == 100)
+                at100 = residentKb();
+        }
+    }
+    state.counters["rss_before_kb"] = static_cast<double>(before);
+    state.counters["rss_turn10_kb"] = static_cast<double>(at10);
+    state.counters["rss_turn100_kb"] = static_cast<double>(at100);
+    state.counters["growth_pct"] = at10 > 0 ? 100.0 * (at100 - at10) / at10 : 0;
+}
+
+}  // namespace
+
+BENCHMARK(BM_OpenFeatureBookToFirstFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenFeatureBookWithoutFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeFirstPagePictures)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameBusyPage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameStillPage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HundredPageTurns)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+int main(int argc, char** argv) {
+    setenv("ENGINE_AUDIO_OUTPUT", "null", 0);
+    engine::AppWindow window;
+    engine::AppWindow::Options options;
+    options.context.width = 1094;
+    options.context.height = 614;
+    if (!window.open(options))
+        return 1;
+    auto* director = engine::Director::getInstance();
+    director->setDesignResolutionSize(1094, 614, engine::ResolutionPolicy::FIXED_HEIGHT);
+    engine::FileUtils::getInstance()->addSearchPath("res");
+    director->runWithScene(engine::Scene::create());
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    PQ::BookParser::getInstance()->init();
+    director->reset();
+    window.close();
+    return 0;
+}

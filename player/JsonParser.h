@@ -1,0 +1,89 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <rapidjson/document.h>
+
+#include "engine/base/Geometry.h"
+#include "player/BookData.h"
+
+namespace PQ {
+
+/// Reads a book folder's json.txt into a BookData, converting every position, length and scale
+/// into screen units once. Every key is type-checked: a value of another type than the format
+/// asks for counts as missing. Made for one reading.
+///
+/// Threads: one thread at a time (the render thread when a book opens).
+class JsonParser {
+public:
+    enum Result {
+        kRead = 0,
+        kNoFolder = -2,
+        kNoJson = -3,
+        kEmptyJson = -4,
+        /// json.txt is not JSON, or its root holds no "book" array.
+        kMalformed = -5,
+    };
+
+    /// Reads bookPath + "/json.txt" and hands the book to the book parser (setBookData).
+    int parserBook(const std::string& bookPath, float resourcesScale, float coordinateScale,
+                   engine::Vec2 winSizeOffset);
+    /// Reads a description text into a book without touching the book parser; the same codes
+    /// for the text (kRead, kEmptyJson, kMalformed). Tests and the fuzz target use it.
+    int parseText(const std::string& text, const std::string& bookPath, float resourcesScale,
+                  float coordinateScale, engine::Vec2 winSizeOffset);
+    /// The book read by the last parseText or parserBook.
+    const BookData& getBook() const { return book_; }
+    /// The "error = ..." and other lines logged while reading, for tests.
+    const std::vector<std::string>& getMessages() const { return messages_; }
+
+    void dealloc();
+
+private:
+    using Value = rapidjson::Value;
+
+    int setPageDataToBookData(const Value& root);
+    void readPage(const Value& page);
+    int setSpriteDataToStandard(const Value& set);
+    int setJsonToSpriteData(const Value& sprite);
+    int setGameDataToGame(const Value& page);
+    int setLineToComplexLineData(const Value& line);
+    int setKeyPathDataToGame(const Value& keyPath);
+    int readKeyPoint(const Value& point, KeyPointData& out);
+    int setNormalPointToKeyPathData(const Value& point, NormalPointData& out);
+    template <typename Point>
+    int readPathGroup(const Value& group, Point& out);
+    int setJsonToGameSpriteData(const Value& sprite);
+    int setSubtitleDataToPageData(const Value& set);
+    int setJsonToSubtitleData(const Value& subtitle);
+    int setAnimationGroupDataToPageData(const Value& set);
+    int setJsonToAnimationGroupMemberData(const Value& member,
+                                          std::vector<AnimationGroupMemberDataValue>& receivers,
+                                          AnimationGroupMemberDataKey& sender, bool& hasSender);
+    int setAnimationComboSetDataToAnimationGroupMemberData(const Value& set,
+                                                           AnimationGroupMemberData& member);
+    int setAnimationSetDataToAnimationGroupMemberData(const Value& set,
+                                                      AnimationGroupMemberData& member,
+                                                      const std::string& event);
+    int setJsonToAnimationData(const Value& element, const std::string& event, int spriteTag,
+                               AnimationData& out);
+    int readProperty(const Value& property, AnimationData& out);
+    int setMovieDataToPageData(const Value& set);
+    int setJsonToMovieData(const Value& movie);
+    int setParticleSystemDataToPageData(const Value& set);
+    int setJsonToParticleSystemData(const Value& particle);
+
+    void lookUpSprite(int spriteTag, AnimationData& out) const;
+    int fail(const std::string& reason, bool sprite = false);
+    void note(const std::string& line);
+
+    BookData book_;
+    PageData page_;
+    float rs_ = 0;
+    float cs_ = 0;
+    engine::Vec2 off_;
+    std::vector<std::string> messages_;
+};
+
+}  // namespace PQ

@@ -1,0 +1,130 @@
+#include "player/PreLoadResourcesController.h"
+
+#include "engine/base/Director.h"
+#include "engine/base/Scheduler.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
+#include "player/BookController.h"
+#include "player/BookFiles.h"
+#include "player/BookParser.h"
+
+namespace PQ {
+
+namespace {
+const std::string kFirstFrame = "0000.png";
+
+bool sheetOf(const std::string& path, std::string& sheet, std::string& sheetTexture) {
+    size_t at = path.find(kFirstFrame);
+    if (at == std::string::npos)
+        return false;
+    sheet = path.substr(0, at) + "ani.plist" + path.substr(at + kFirstFrame.size());
+    sheetTexture = sheet.substr(0, sheet.size() - 6) + ".png";
+    return true;
+}
+}  // namespace
+
+void PreLoadResourcesController::preloadResources(const std::string& path) {
+    if (!BookFiles::exists(path))
+        return;
+    engine::TextureCache::getInstance()->addImage(path);
+    std::string sheet, sheetTexture;
+    if (sheetOf(path, sheet, sheetTexture) && BookFiles::exists(sheet))
+        engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
+}
+
+void PreLoadResourcesController::removeResources(const std::string& path) {
+    if (path.empty())
+        return;
+    engine::TextureCache::getInstance()->removeTextureForKey(path);
+    std::string sheet, sheetTexture;
+    if (sheetOf(path, sheet, sheetTexture)) {
+        engine::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(sheet);
+        engine::TextureCache::getInstance()->removeTextureForKey(sheetTexture);
+    }
+}
+
+std::vector<std::string> PreLoadResourcesController::picturesOfPage(int page) {
+    PageData data = BookController().getPageTypeFromCurrentPage(page);
+    const std::string bookPath = BookParser::getInstance()->getBookPath();
+    std::vector<std::string> paths;
+    if (data.getPageType() == "standard") {
+        for (const auto& entry : data.getSpriteData())
+            paths.push_back(BookFiles::join(bookPath, "image", entry.second.getImageId()));
+    } else if (data.getPageType() == "game") {
+        for (const GameSpriteData& sprite : data.getGameSpriteData())
+            paths.push_back(BookFiles::join(bookPath, "image", sprite.getImageId()));
+    }
+    return paths;
+}
+
+void PreLoadResourcesController::preloadOrRemoveResourcesFromStandardOrGame(
+    int page, const std::string& action) {
+    if (action != "preload" && action != "remove")
+        return;
+    for (const std::string& path : picturesOfPage(page)) {
+        if (action == "preload")
+            preloadResources(path);
+        else
+            removeResources(path);
+    }
+}
+
+void PreLoadResourcesController::firstEnterLayerPreloadResources() {
+    BookParser* book = BookParser::getInstance();
+    if (book->getCurrentPage() != 1)
+        return;
+    preloadOrRemoveResourcesFromStandardOrGame(1, "preload");
+    if (book->bookData().getPages() <= 1)
+        return;
+    // Page 2 loads in the next frame, after page 1 is on screen: no turn can start before it, and
+    // the book opens as fast as its first page alone.
+    const std::string path = book->getBookPath();
+    engine::Director::getInstance()->getScheduler()->runOnRenderThread([path]() {
+        BookParser* now = BookParser::getInstance();
+        if (now->getIsReading() && now->getBookPath() == path && now->getCurrentPage() == 1)
+            preloadOrRemoveResourcesFromStandardOrGame(2, "preload");
+    });
+}
+
+void PreLoadResourcesController::pageDownPreloadResources() {
+    BookParser* book = BookParser::getInstance();
+    int c = book->getCurrentPage();
+    int n = book->bookData().getPages();
+    if (n <= 2)
+        return;
+    if (c < n)
+        preloadOrRemoveResourcesFromStandardOrGame(c + 1, "preload");
+    if (c >= 3 && c <= n)
+        preloadOrRemoveResourcesFromStandardOrGame(c - 2, "remove");
+}
+
+void PreLoadResourcesController::pageUpPreloadResources() {
+    BookParser* book = BookParser::getInstance();
+    int c = book->getCurrentPage();
+    int n = book->bookData().getPages();
+    if (n <= 2)
+        return;
+    if (c > 1 && c < n)
+        preloadOrRemoveResourcesFromStandardOrGame(c - 1, "preload");
+    if (c > 0 && c < n - 1)
+        preloadOrRemoveResourcesFromStandardOrGame(c + 2, "remove");
+}
+
+void PreLoadResourcesController::pageQuitRemoveResources() {
+    BookParser* book = BookParser::getInstance();
+    int c = book->getCurrentPage();
+    int n = book->bookData().getPages();
+    preloadOrRemoveResourcesFromStandardOrGame(c, "remove");
+    if (n <= 1)
+        return;
+    if (c == 1) {
+        preloadOrRemoveResourcesFromStandardOrGame(2, "remove");
+    } else if (c == n) {
+        preloadOrRemoveResourcesFromStandardOrGame(n - 1, "remove");
+    } else {
+        preloadOrRemoveResourcesFromStandardOrGame(c - 1, "remove");
+        preloadOrRemoveResourcesFromStandardOrGame(c + 1, "remove");
+    }
+}
+
+}  // namespace PQ

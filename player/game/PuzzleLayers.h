@@ -1,0 +1,66 @@
+#pragma once
+
+#include "player/game/MiniGameLayer.h"
+
+namespace PQ {
+
+/// The "puzzle" game: every game sprite whose finish position has an x other than 0 is a piece,
+/// dragged at its end scale and placed when released within 50 points (each axis) of its finish
+/// position, or sent back to its start. The win comes when every piece is placed.
+class PuzzleLayer : public MiniGameLayer {
+public:
+    static PuzzleLayer* create() { return engine::createAutoreleased<PuzzleLayer>(); }
+    /// Counts the pieces to place.
+    void setWinData();
+    int getPlacedCount() const { return placedCount_; }
+
+protected:
+    void startGame() override;
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
+    void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
+    void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
+
+private:
+    bool lifting() const;
+
+    int touchedTag_ = -1;
+    engine::Vec2 finishPosition_;
+    engine::Vec2 startPosition_;
+    float endScale_ = 0;
+    float startScale_ = 0;
+    int savedZOrder_ = 0;
+    engine::Vec2 positionAtTouchStart_;
+    int placedCount_ = 0;
+    int targetCount_ = 0;
+};
+
+/// The ordered "puzzle" (the page's isOrder is "yes"): pieces may only be placed in the order of
+/// their order ids, 1, 2, 3 ...; the win comes when the highest order id is placed.
+class OrderPuzzleLayer : public MiniGameLayer {
+public:
+    static OrderPuzzleLayer* create() { return engine::createAutoreleased<OrderPuzzleLayer>(); }
+    /// Finds the highest order id.
+    void setWinData();
+    int getCurrentOrder() const { return currentOrder_; }
+
+protected:
+    void startGame() override;
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
+    void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
+    void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
+
+private:
+    bool lifting() const;
+
+    int touchedTag_ = -1;
+    engine::Vec2 finishPosition_;
+    engine::Vec2 startPosition_;
+    float endScale_ = 0;
+    float startScale_ = 0;
+    int touchedOrderId_ = 0;
+    int savedZOrder_ = 0;
+    int currentOrder_ = 1;
+    int highestOrderId_ = 0;
+};
+
+}  // namespace PQ

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <new>
+
+#include "engine/scene/Scene.h"
+
+class SceneInfo;
+
+/// Builds the scene of a least-form scene layer: a new scene holding `Layer::create(info)` under
+/// `tag` (-1: no tag). Null when either cannot be made.
+template <typename Layer>
+engine::Scene* makeStandInScene(SceneInfo* info, int tag) {
+    engine::Scene* scene = engine::Scene::create();
+    Layer* layer = Layer::create(info);
+    if (scene == nullptr || layer == nullptr)
+        return nullptr;
+    if (tag != -1)
+        layer->setTag(tag);
+    scene->addChild(layer);
+    return scene;
+}
+
+/// The usual `create` of a layer whose `init` takes the scene's record.
+template <typename Layer>
+Layer* createStandInLayer(SceneInfo* info) {
+    Layer* layer = new (std::nothrow) Layer();
+    if (layer == nullptr)
+        return nullptr;
+    if (layer->init(info)) {
+        layer->autorelease();
+        return layer;
+    }
+    delete layer;
+    return nullptr;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "engine/base/Value.h"
+#include "engine/scene/Layer.h"
+
+namespace engine {
+class Scene;
+}
+class SceneInfo;
+
+/// The book city of castles. This is its least form: an empty layer that keeps the scene's record,
+/// re-shows a toast that a switch took away and reports its destruction to navigation; the screen
+/// itself comes with its scene.
+///
+/// Threads: render thread.
+class BookCityScene : public engine::Layer {
+public:
+    /// A new scene holding the layer created with `info`.
+    static engine::Scene* createScene(SceneInfo* info);
+    static BookCityScene* create(SceneInfo* info);
+    using engine::Layer::init;
+    virtual bool init(SceneInfo* info);
+    void onEnterTransitionDidFinish() override;
+    /// Reports to navigation that the scene is gone.
+    ~BookCityScene() override;
+
+    SceneInfo* getInfo() const { return info_; }
+
+private:
+    SceneInfo* info_ = nullptr;
+};

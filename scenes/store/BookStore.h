@@ -1,0 +1,34 @@
+#pragma once
+
+#include "engine/base/Value.h"
+#include "engine/scene/Layer.h"
+
+namespace engine {
+class Scene;
+}
+class SceneInfo;
+
+/// The pages of one store. This is its least form: an empty layer that keeps the scene's record,
+/// re-shows a toast that a switch took away and reports its destruction to navigation; the screen
+/// itself comes with its scene.
+///
+/// Threads: render thread.
+class BookStore : public engine::Layer {
+public:
+    /// A new scene holding the layer created with `info`.
+    static engine::Scene* createScene(SceneInfo* info);
+    static BookStore* create(SceneInfo* info);
+    using engine::Layer::init;
+    virtual bool init(SceneInfo* info);
+    void onEnterTransitionDidFinish() override;
+    /// Reports to navigation that the scene is gone.
+    ~BookStore() override;
+
+    SceneInfo* getInfo() const { return info_; }
+    /// "bookStoreId" and "index" of the record (default 0).
+    int getBookStoreId() const;
+    int getIndex() const;
+
+private:
+    SceneInfo* info_ = nullptr;
+};

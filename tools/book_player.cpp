@@ -1,0 +1,191 @@
+// Plays a picture book: in a window where one is asked for and a display exists (the mouse taps
+// the page, the buttons turn it), headless otherwise, where it turns every page, taps the
+// touchable sprites, drags the draggable ones to their targets, and writes a PNG of each page and
+// a contact sheet of them all.
+//
+// book_player [--window] [--screenshot last.png] [--out DIR] [BOOK_FOLDER]
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/base/Director.h"
+#include "engine/events/TouchInjector.h"
+#include "engine/platform/AppWindow.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Menu.h"
+#include "player/BookController.h"
+#include "player/BookParser.h"
+#include "player/PageLayer.h"
+#include "player/game/GameLayer.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60;
+
+struct Run {
+    engine::AppWindow window;
+    std::string out;
+    std::vector<std::string> pages;
+
+    void frames(int count) {
+        for (int i = 0; i < count; ++i)
+            engine::Director::getInstance()->stepFrame(kFrame);
+    }
+
+    engine::Node* content() const {
+        engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+        return scene != nullptr ? scene->getChildByTag(PQ::PageLayer::kContentTag) : nullptr;
+    }
+
+    // Taps every sprite that answers touches and drags every draggable one to its target.
+    int touchSprites(int page) {
+        engine::Node* layer = content();
+        if (layer == nullptr)
+            return 0;
+        int touched = 0;
+        PQ::PageData data = PQ::BookController().getPageTypeFromCurrentPage(page);
+        for (const auto& entry : data.getSpriteData()) {
+            const PQ::SpriteData& sprite = entry.second;
+            engine::Node* node = layer->getChildByTag(sprite.getTag());
+            if (node == nullptr || sprite.getZOrder() == 0)
+                continue;  // z 0: the background
+            engine::Vec2 at = layer->convertToWorldSpace(sprite.getPosition());
+            if (sprite.getTouchEnable() == "yes") {
+                engine::Vec2 to =
+                    layer->convertToWorldSpace(sprite.getEndPosition() + engine::Vec2(40, 40));
+                engine::TouchInjector::touchBegan(1, at);
+                for (int i = 1; i <= 10; ++i) {
+                    engine::TouchInjector::touchMoved(1, at + (to - at) * (i / 10.0f));
+                    frames(2);
+                }
+                engine::TouchInjector::touchEnded(1, to);
+            } else {
+                engine::TouchInjector::tap(at);
+            }
+            ++touched;
+            frames(20);
+        }
+        return touched;
+    }
+
+    bool nextPage() {
+        PQ::BookParser* parser = PQ::BookParser::getInstance();
+        engine::ui::Menu* menu = parser->getPageMenu();
+        engine::Node* next =
+            menu != nullptr ? menu->getChildByTag(PQ::PageLayer::kPageDownTag) : nullptr;
+        if (next == nullptr || !next->isVisible())
+            return false;
+        int before = parser->getCurrentPage();
+        engine::TouchInjector::tapNode(next);
+        frames(75);
+        return parser->getCurrentPage() != before;
+    }
+
+    void contactSheet() {
+        const int columns = 3, cellW = 364, cellH = 205, gap = 6;
+        int rows = static_cast<int>((pages.size() + columns - 1) / columns);
+        int width = columns * (cellW + gap) + gap, height = rows * (cellH + gap) + gap;
+        std::vector<uint8_t> sheet(static_cast<size_t>(width) * height * 4, 255);
+        for (size_t k = 0; k < pages.size(); ++k) {
+            engine::Image image;
+            if (!image.initWithImageFile(pages[k]))
+                continue;
+            int ox = gap + static_cast<int>(k % columns) * (cellW + gap);
+            int oy = gap + static_cast<int>(k / columns) * (cellH + gap);
+            for (int y = 0; y < cellH; ++y) {
+                for (int x = 0; x < cellW; ++x) {
+                    int sx = x * image.getWidth() / cellW, sy = y * image.getHeight() / cellH;
+                    const uint8_t* p =
+                        image.getData() + (static_cast<size_t>(sy) * image.getWidth() + sx) * 4;
+                    uint8_t* d = &sheet[(static_cast<size_t>(oy + y) * width + ox + x) * 4];
+                    d[0] = p[0];
+                    d[1] = p[1];
+                    d[2] = p[2];
+                    d[3] = 255;
+                }
+            }
+        }
+        engine::Image out;
+        out.initWithRawData(sheet.data(), width, height, false);
+        std::string path = this->out + "/contact-sheet.png";
+        if (out.saveToFile(path, false))
+            std::printf("contact sheet: %s\n", path.c_str());
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    engine::AppWindow::CommandLine options = engine::AppWindow::parseCommandLine(argc, argv);
+    std::string book = "build/default/books/feature/Iphone1334";
+    std::string out = "build/default/book-run";
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--out" && i + 1 < argc)
+            out = argv[++i];
+        else if (arg == "--screenshot" || arg == "--frames")
+            ++i;
+        else if (arg.rfind("--", 0) != 0)
+            book = arg;
+    }
+    Run run;
+    run.out = out;
+    engine::AppWindow::Options windowOptions;
+    windowOptions.window = options.window;
+    windowOptions.context.width = 1094;
+    windowOptions.context.height = 614;
+    if (!run.window.open(windowOptions)) {
+        std::printf("no GL context: cannot play the book\n");
+        return 1;
+    }
+    auto* director = engine::Director::getInstance();
+    director->setDesignResolutionSize(1094, 614, engine::ResolutionPolicy::FIXED_HEIGHT);
+    director->setAnimationInterval(1.0 / 60);
+    engine::FileUtils::getInstance()->addSearchPath("res");
+    director->runWithScene(engine::Scene::create());
+
+    PQ::GameLayer::installAsGamePageFactory();
+    PQ::BookParser* parser = PQ::BookParser::getInstance();
+    parser->setBookEndCallBack([]() { std::printf("book end\n"); });
+    int code = parser->bookJsonParser(book, 0.818f, 0.96f, "android");
+    if (code != 0) {
+        std::printf("cannot open %s: code %d\n", book.c_str(), code);
+        run.window.close();
+        return 1;
+    }
+    std::printf("playing %s (%d pages)\n", book.c_str(), parser->bookData().getPages());
+    int status = 0;
+    if (run.window.isWindow()) {
+        run.window.runLoop(options.frames);
+    } else {
+        engine::FileUtils::getInstance()->createDirectory(out);
+        run.frames(2);
+        for (;;) {
+            int page = parser->getCurrentPage();
+            run.frames(45);
+            int touched = run.touchSprites(page);
+            run.frames(40);
+            std::string path = out + "/page-" + std::to_string(page) + ".png";
+            if (run.window.saveScreenshot(path)) {
+                run.pages.push_back(path);
+                std::printf("page %d: %d sprites touched, %s\n", page, touched, path.c_str());
+            } else {
+                std::printf("page %d: could not write %s\n", page, path.c_str());
+                status = 1;
+            }
+            if (!run.nextPage())
+                break;
+        }
+        run.contactSheet();
+    }
+    if (!options.screenshot.empty() && !run.window.saveScreenshot(options.screenshot))
+        status = 1;
+    parser->bookQuit();
+    run.frames(2);
+    director->reset();
+    run.window.close();
+    return status;
+}

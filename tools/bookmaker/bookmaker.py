@@ -1,0 +1,100 @@
+"""Builds picture-book packages from the sources under samples/books/.
+
+A source folder holds json.txt (the description, kept as the package holds it) and media.json,
+which says how to make every picture, sound and video it names:
+
+    {"images": {"name.png": {"size": [w, h], "shapes": [...]}},
+     "sounds": {"name.mp3": {"say": "text", "voice": "cmn"} | {"tone": hz, "seconds": s}},
+     "movies": {"name.mp4": {"seconds": 2, "size": "320x240"}}}
+
+Each book becomes <out>/<name>/Iphone1334/ (json.txt, image/, sound/, movie/) and <out>/<name>.zip
+with the same layout at its root. Narration is spoken by espeak-ng and encoded to mp3 by ffmpeg;
+videos are ffmpeg's test pattern. Usage: bookmaker.py --out DIR [--samples DIR] [book ...]
+"""
+
+import argparse
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import zipfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from pictures import draw  # noqa: E402
+
+
+def run(args):
+    subprocess.run(args, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+
+
+def make_sound(path, spec, work):
+    if "say" in spec:
+        wav = os.path.join(work, "say.wav")
+        run(["espeak-ng", "-v", spec.get("voice", "cmn"), "-s", str(spec.get("speed", 150)),
+             "-w", wav, spec["say"]])
+        run(["ffmpeg", "-loglevel", "error", "-y", "-i", wav, "-ac", "1", "-ar", "22050",
+             "-b:a", "48k", path])
+    else:
+        seconds = spec.get("seconds", 0.4)
+        run(["ffmpeg", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+             "sine=frequency=%s:duration=%s" % (spec.get("tone", 660), seconds),
+             "-af", "afade=t=out:st=%s:d=%s" % (seconds * 0.5, seconds * 0.5),
+             "-ac", "1", "-ar", "22050", "-b:a", "32k", path])
+
+
+def make_movie(path, spec):
+    run(["ffmpeg", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+         "testsrc=duration=%s:size=%s:rate=%s" % (spec.get("seconds", 2), spec.get("size", "320x240"),
+                                                  spec.get("rate", 15)),
+         "-pix_fmt", "yuv420p", "-c:v", "libx264", "-preset", "ultrafast", path])
+
+
+def build_book(source, out):
+    name = os.path.basename(source.rstrip("/"))
+    with open(os.path.join(source, "media.json"), encoding="utf-8") as f:
+        media = json.load(f)
+    with open(os.path.join(source, "json.txt"), encoding="utf-8") as f:
+        description = f.read()
+    if not media.get("malformed", False):
+        json.loads(description)  # a sample that should read must at least be JSON
+    folder = os.path.join(out, name, "Iphone1334")
+    shutil.rmtree(os.path.join(out, name), ignore_errors=True)
+    for sub in ("image", "sound", "movie"):
+        os.makedirs(os.path.join(folder, sub), exist_ok=True)
+    with open(os.path.join(folder, "json.txt"), "w", encoding="utf-8") as f:
+        f.write(description)
+    with tempfile.TemporaryDirectory() as work:
+        for file, spec in media.get("images", {}).items():
+            draw(os.path.join(folder, "image", file), spec)
+        for file, spec in media.get("sounds", {}).items():
+            make_sound(os.path.join(folder, "sound", file), spec, work)
+        for file, spec in media.get("movies", {}).items():
+            make_movie(os.path.join(folder, "movie", file), spec)
+    archive = os.path.join(out, name + ".zip")
+    with zipfile.ZipFile(archive, "w", zipfile.ZIP_DEFLATED) as z:
+        for root, _, files in os.walk(folder):
+            for file in sorted(files):
+                full = os.path.join(root, file)
+                z.write(full, os.path.relpath(full, folder))
+    return folder, archive
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--out", required=True)
+    parser.add_argument("--samples", default=os.path.join(
+        os.path.dirname(os.path.abspath(__file__)), "..", "..", "samples", "books"))
+    parser.add_argument("books", nargs="*")
+    args = parser.parse_args()
+    names = args.books or sorted(d for d in os.listdir(args.samples)
+                                 if os.path.isfile(os.path.join(args.samples, d, "media.json")))
+    os.makedirs(args.out, exist_ok=True)
+    for name in names:
+        folder, archive = build_book(os.path.join(args.samples, name), args.out)
+        print("book %s: %s (%s)" % (name, folder, archive))
+
+
+if __name__ == "__main__":
+    main()
