@@ -19,6 +19,7 @@
 #include "player/BookController.h"
 #include "player/BookParser.h"
 #include "player/PageLayer.h"
+#include "player/game/GameAutoPlayer.h"
 #include "player/game/GameLayer.h"
 
 namespace {
@@ -166,12 +167,22 @@ int main(int argc, char** argv) {
         for (;;) {
             int page = parser->getCurrentPage();
             run.frames(45);
-            int touched = run.touchSprites(page);
+            std::string what;
+            if (auto* game = dynamic_cast<PQ::GameLayer*>(run.content())) {
+                // A game page: play its mini-game to the end, as a child would.
+                auto result =
+                    PQ::GameAutoPlayer::playToWin(game, [&run](int count) { run.frames(count); });
+                what = result == PQ::GameAutoPlayer::kWon      ? "game won"
+                       : result == PQ::GameAutoPlayer::kPlayed ? "game played"
+                                                               : "game not won";
+            } else {
+                what = std::to_string(run.touchSprites(page)) + " sprites touched";
+            }
             run.frames(40);
             std::string path = out + "/page-" + std::to_string(page) + ".png";
             if (run.window.saveScreenshot(path)) {
                 run.pages.push_back(path);
-                std::printf("page %d: %d sprites touched, %s\n", page, touched, path.c_str());
+                std::printf("page %d: %s, %s\n", page, what.c_str(), path.c_str());
             } else {
                 std::printf("page %d: could not write %s\n", page, path.c_str());
                 status = 1;
