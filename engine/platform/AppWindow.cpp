@@ -1,5 +1,7 @@
 #include "engine/platform/AppWindow.h"
 
+#include <GLES2/gl2.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -138,9 +140,13 @@ void AppWindow::drawScene(Scene& scene) {
 }
 
 void AppWindow::afterDraw() {
-    // A pbuffer has one buffer: not swapping keeps the frame readable until the next one.
+    // A pbuffer has one buffer: not swapping keeps the frame readable until the next one. It still
+    // needs a flush: without a swap, the driver keeps every frame's commands, and the vertex
+    // buffers each one replaced, until something reads pixels back (memory grew ~22 KB a frame).
     if (context_->isWindow())
         context_->swapBuffers();
+    else
+        glFlush();
 }
 
 void AppWindow::runLoop(unsigned maxFrames) {
