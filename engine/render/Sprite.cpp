@@ -195,6 +195,15 @@ bool Sprite::isFrameDisplayed(SpriteFrame* frame) const {
            frame->isRotated() == rectRotated_ && frame->getOffset() == offset_;
 }
 
+RefPtr<Ref> Sprite::setDisplayFrameForAnimation(Ref* frame) {
+    auto* spriteFrame = dynamic_cast<SpriteFrame*>(frame);
+    if (!spriteFrame)
+        return nullptr;
+    RefPtr<Ref> previous(getSpriteFrame());
+    setSpriteFrame(spriteFrame);
+    return previous;
+}
+
 // Look ------------------------------------------------------------------------------------------
 
 void Sprite::setFlippedX(bool flipped) {

@@ -57,6 +57,8 @@ public:
     /// A new (autoreleased) frame for what is shown now.
     SpriteFrame* getSpriteFrame() const;
     bool isFrameDisplayed(SpriteFrame* frame) const;
+    /// Frame animations show their frames through this; anything but a sprite frame is ignored.
+    RefPtr<Ref> setDisplayFrameForAnimation(Ref* frame) override;
 
     // Look --------------------------------------------------------------------------------------
     /// Mirrors the picture about its vertical (X) or horizontal (Y) axis without moving it.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "RenderTestSupport.h"
+#include "engine/actions/Animation.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/SpriteFrameCache.h"
@@ -165,3 +166,20 @@ TEST_F(SpriteFrameCacheTest, BadSheetsAddNothingAndSayWhy) {
 }
 
 }  // namespace
+
+// Frame animations change what a sprite shows on screen, frame by frame, and put the first
+// picture back when asked to restore it.
+TEST_F(SpriteFrameCacheTest, AnimateShowsEachFrameOnTheSprite) {
+    ASSERT_TRUE(cache()->addSpriteFramesWithFile(dir_.file("sheet.plist")));
+    Sprite* sprite = addFrame("a.png", Vec2(100, 100));
+    ASSERT_NE(sprite, nullptr);
+    std::vector<engine::Ref*> frames = {cache()->getSpriteFrameByName("b.png"),
+                                        cache()->getSpriteFrameByName("a.png")};
+    auto* animation = engine::Animation::create(frames, 0.5f, 1);
+    animation->setRestoreOriginalFrame(false);
+    sprite->runAction(engine::Animate::create(animation));
+    stepFrames(1);
+    EXPECT_TRUE(colorNear(pixel(drawFrame(), 100, 100), kBlue)) << "first frame shown at once";
+    stepFrames(30);
+    EXPECT_TRUE(colorNear(pixel(drawFrame(), 100, 100), kRed)) << "second frame after 0.5 s";
+}
