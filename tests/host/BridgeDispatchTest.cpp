@@ -373,8 +373,15 @@ TEST_F(BridgeDispatchTest, TakenPhotoThreadGoesOnlyToAPhotoLayer) {
             pump();
             std::this_thread::sleep_for(1ms);
         }
-        EXPECT_EQ(receiver->shown,
-                  photoLayer ? std::vector<std::string>{photo} : std::vector<std::string>{});
+        if (photoLayer) {
+            // The plain round's photo thread may still be looking and deliver here too; every
+            // delivery is the photo.
+            ASSERT_FALSE(receiver->shown.empty());
+            for (const std::string& shown : receiver->shown)
+                EXPECT_EQ(shown, photo);
+        } else {
+            EXPECT_TRUE(receiver->shown.empty());
+        }
     }
     director->reset();
 }
