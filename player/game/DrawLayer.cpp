@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/actions/Actions.h"
 #include "engine/base/BlendFunc.h"
 #include "engine/base/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SpriteFrame.h"
+#include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
+#include "player/AudioPlayer.h"
 #include "player/game/GameController.h"
 #include "player/game/GameLayer.h"
 
@@ -34,6 +38,50 @@ constexpr PenColor kPens[] = {
 constexpr float kWidths[] = {5.0f, 8.0f, 10.0f};
 constexpr float kMinStep = 1.5f;
 
+constexpr int kPenCount = 36;
+constexpr float kPenGap = 7;
+// A pen's width plus the gap: the strip scrolls in whole pens.
+constexpr float kPenStride = 85;
+constexpr int kPensPerPage = 6;
+constexpr float kToolRise = 20;
+constexpr float kToolTime = 0.3f;
+constexpr float kPanelTime = 0.2f;
+constexpr float kPanelPartsRise = 25;
+constexpr float kTrashFrameTime = 0.2f;
+
+std::string boardPicture(const std::string& name) {
+    return "Canves/1024X768/" + name + "ipad.png";
+}
+
+// A whole picture as a sprite frame named by its file, so a menu item can change pictures.
+std::string pictureFrame(const std::string& file) {
+    auto* frames = engine::SpriteFrameCache::getInstance();
+    if (!frames->getSpriteFrameByName(file)) {
+        engine::Texture2D* texture = engine::TextureCache::getInstance()->addImage(file);
+        if (!texture)
+            return std::string();
+        engine::Size size = texture->getContentSize();
+        frames->addSpriteFrame(engine::SpriteFrame::createWithTexture(
+                                   texture, engine::Rect(0, 0, size.width, size.height)),
+                               file);
+    }
+    return file;
+}
+
+void setItemPictures(engine::ui::MenuItemImage* item, const std::string& normal,
+                     const std::string& selected) {
+    std::string n = pictureFrame(boardPicture(normal)), s = pictureFrame(boardPicture(selected));
+    if (!n.empty())
+        item->setNormalSpriteFrameName(n);
+    if (!s.empty())
+        item->setSelectedSpriteFrameName(s);
+}
+
+void moveBy(engine::Node* node, float time, float dy) {
+    if (node)
+        node->runAction(engine::MoveBy::create(time, engine::Vec2(0, dy)));
+}
+
 engine::Renderer& renderer() {
     return *engine::Director::getInstance()->getRenderer();
 }
@@ -55,8 +103,239 @@ bool DrawLayer::init() {
     penBrush_ = engine::Sprite::create("penHead7.png");
     if (!penBrush_)
         dotBrush_ = engine::DrawNode::create();
+    buildPanel();
     scheduleUpdate();
     return true;
+}
+
+void DrawLayer::buildPanel() {
+    using namespace engine;
+    Size win = Director::getInstance()->getWinSize();
+    sx_ = win.width / 1024;
+    sy_ = win.height / 768;
+    panel_ = Node::create();
+    panel_->setScale(sx_, sy_);
+    panel_->setPosition(0, -kPanelRise * sy_);
+    addChild(panel_, 100, kPanelTag);
+
+    background_ = Sprite::create(boardPicture("Drawboard_bg_"));
+    if (!background_)
+        background_ = Sprite::create();
+    background_->setPosition(512, 45);
+    panel_->addChild(background_, 1, kBackgroundTag);
+
+    auto* left = ui::MenuItemImage::create(boardPicture("Drawboard_ page_down_"),
+                                           boardPicture("Drawboard_ page_down_"),
+                                           [this](Ref* sender) { colorPenLeftCallback(sender); });
+    auto* right = ui::MenuItemImage::create(boardPicture("Drawboard_page_front_"),
+                                            boardPicture("Drawboard_page_front_"),
+                                            [this](Ref* sender) { colorPenRightCallback(sender); });
+    if (left && right) {
+        auto* arrows = ui::Menu::createWithArray({left, right});
+        arrows->alignItemsHorizontally(511);
+        arrows->setPosition(321.5f, 35);
+        background_->addChild(arrows, 2);
+    }
+
+    penScroll_ = ui::ScrollView::create();
+    penScroll_->setDirection(ui::ScrollView::Direction::HORIZONTAL);
+    penScroll_->setContentSize(Size(510, 157));
+    penScroll_->setInertiaScrollEnabled(true);
+    penScroll_->setBounceEnabled(false);
+    penScroll_->setScrollBarEnabled(false);
+    penScroll_->setClippingEnabled(true);
+    penScroll_->setPosition(Vec2(70, -46));
+    background_->addChild(penScroll_, 3, kPenScrollTag);
+    float innerWidth = 510;
+    for (int n = 1; n <= kPenCount; ++n) {
+        auto* pen = ui::Button::create(boardPicture("Drawboard_pen_" + std::to_string(n) + "_"));
+        if (!pen)
+            continue;
+        Size size = pen->getContentSize();
+        pen->setPosition(Vec2(size.width / 2 + (size.width + kPenGap) * (n - 1), size.height / 2));
+        pen->addClickEventListener([this](Ref* sender) { colorPenSelectCallback(sender); });
+        penScroll_->addChild(pen, 1, 100 + n);
+        if (n >= 7)
+            innerWidth += size.width + kPenGap;
+        if (n == 1)
+            currentTool_ = pen;
+    }
+    penScroll_->setInnerContainerSize(Size(innerWidth, 157));
+    penScroll_->jumpToLeft();
+    penScroll_->addEventListener(
+        [this](Ref*, ui::ScrollView::EventType type) { onPenScroll(type); });
+
+    std::vector<ui::MenuItem*> widths;
+    for (int n = 1; n <= 3; ++n) {
+        std::string number = std::to_string(n) + "_";
+        auto* item =
+            ui::MenuItemImage::create(boardPicture("Drawboard_noselect_width_" + number),
+                                      boardPicture("Drawboard_select_width_" + number),
+                                      [this](Ref* sender) { colorPenWidthSelectCallback(sender); });
+        if (!item)
+            continue;
+        item->setTag(n);
+        widthItems_.emplace_back(item);
+        widths.push_back(item);
+    }
+    widthMenu_ = ui::Menu::createWithArray(widths);
+    widthMenu_->alignItemsHorizontally(20);
+    widthMenu_->setPosition(182, 166);
+    background_->addChild(widthMenu_, 4, kWidthMenuTag);
+    if (!widthItems_.empty())
+        colorPenWidthSelectCallback(widthItems_.front().get());
+    showWidthMenu(false);
+
+    eraserButton_ = ui::Button::create(boardPicture("Drawboard_rubber_"));
+    if (eraserButton_) {
+        eraserButton_->setPosition(Vec2(678, 22));
+        eraserButton_->addClickEventListener([this](Ref* sender) { earserCallback(sender); });
+        background_->addChild(eraserButton_, 2, kEraserTag);
+    }
+    trash_ = Sprite::create(boardPicture("Drawboard_trash_"));
+    if (trash_) {
+        trash_->setPosition(784, 31);
+        background_->addChild(trash_, 2, kTrashTag);
+    }
+
+    openItem_ = ui::MenuItemImage::create(boardPicture("Drawboard_noselect_open_"),
+                                          boardPicture("Drawboard_select_open_"),
+                                          [this](Ref* sender) { canvesCallback(sender); });
+    if (openItem_) {
+        openItem_->setPosition(688, 116);
+        panel_->addChild(ui::Menu::createWithArray({openItem_}), 0);
+    }
+}
+
+engine::ui::Button* DrawLayer::getPenButton(int tag) const {
+    if (!penScroll_ || tag < 101 || tag > 100 + kPenCount)
+        return nullptr;
+    return dynamic_cast<engine::ui::Button*>(penScroll_->getChildByTag(tag));
+}
+
+void DrawLayer::showWidthMenu(bool visible) {
+    if (!widthMenu_)
+        return;
+    widthMenu_->setOpacity(visible ? 255 : 0);
+    // A see-through menu would still take the touches meant for the canvas beneath it.
+    widthMenu_->setVisible(visible);
+}
+
+void DrawLayer::onPenScroll(engine::ui::ScrollView::EventType type) {
+    using Type = engine::ui::ScrollView::EventType;
+    if (type == Type::SCROLLING || type == Type::SCROLLING_BEGAN)
+        showWidthMenu(false);
+    if (type != Type::SCROLLING_ENDED && type != Type::AUTOSCROLL_ENDED)
+        return;
+    // The strip comes to rest on whole pens.
+    float x = penScroll_->getInnerContainerPosition().x;
+    if (std::fmod(x, kPenStride) == 0)
+        return;
+    x = std::trunc(x / kPenStride) * kPenStride - kPenStride;
+    x = std::clamp(x, penScroll_->getMinContainerPosition().x, 0.0f);
+    penScroll_->jumpToInnerPosition(engine::Vec2(x, 0));
+}
+
+void DrawLayer::switchTool(engine::Node* tool) {
+    moveBy(currentTool_, kToolTime, -kToolRise);
+    moveBy(tool, kToolTime, kToolRise);
+    currentTool_ = tool;
+}
+
+void DrawLayer::colorPenSelectCallback(engine::Ref* sender) {
+    auto* pen = dynamic_cast<engine::ui::Button*>(sender);
+    if (!pen || pen->getTag() < 101 || pen->getTag() > 100 + kPenCount)
+        return;
+    switchTool(pen);
+    int tag = pen->getTag();
+    AudioPlayer::getInstance()->playEffect(
+        "colorsound/color_s_" + std::to_string(tag - 100) + ".mp3", "yes");
+    if (widthMenu_ && penScroll_) {
+        float x = pen->getPositionX() + penScroll_->getInnerContainerPosition().x;
+        float menuX = x + 143;
+        if (x + pen->getContentSize().width / 2 + kPenGap == penScroll_->getContentSize().width)
+            menuX -= 148;
+        widthMenu_->setPosition(menuX, 166);
+        showWidthMenu(true);
+    }
+    colorPenSelect(tag);
+}
+
+void DrawLayer::colorPenWidthSelectCallback(engine::Ref* sender) {
+    auto* chosen = dynamic_cast<engine::ui::MenuItemImage*>(sender);
+    if (!chosen)
+        return;
+    for (auto& item : widthItems_)
+        item->unselected();
+    chosen->selected();
+    colorPenWidthSelect(chosen->getTag());
+}
+
+void DrawLayer::earserCallback(engine::Ref* sender) {
+    if (eraserOn_)
+        return;
+    switchTool(dynamic_cast<engine::Node*>(sender));
+    earserCallback();
+}
+
+void DrawLayer::canvesCallback(engine::Ref* sender) {
+    auto* item = dynamic_cast<engine::ui::MenuItemImage*>(sender);
+    panelOpen_ = !panelOpen_;
+    float way = panelOpen_ ? 1.0f : -1.0f;
+    moveBy(panel_, kPanelTime, way * kPanelRise * sy_);
+    moveBy(currentTool_, kToolTime, way * kToolRise);
+    if (item) {
+        if (panelOpen_)
+            setItemPictures(item, "Drawboard_noselect_back_", "Drawboard_select_back_");
+        else
+            setItemPictures(item, "Drawboard_noselect_open_", "Drawboard_select_open_");
+    }
+    showWidthMenu(panelOpen_);
+    moveBy(eraserButton_, kPanelTime, way * kPanelPartsRise);
+    moveBy(trash_, kPanelTime, way * kPanelPartsRise);
+    moveBy(penScroll_, kPanelTime, way * kPanelPartsRise);
+}
+
+void DrawLayer::colorPenLeftCallback(engine::Ref*) {
+    if (!penScroll_)
+        return;
+    showWidthMenu(false);
+    engine::Vec2 at = penScroll_->getInnerContainerPosition();
+    if (std::trunc(-at.x / kPenStride) < kPensPerPage)
+        penScroll_->jumpToLeft();
+    else
+        penScroll_->jumpToInnerPosition(engine::Vec2(at.x + kPenStride * kPensPerPage, at.y));
+}
+
+void DrawLayer::colorPenRightCallback(engine::Ref*) {
+    if (!penScroll_)
+        return;
+    showWidthMenu(false);
+    engine::Vec2 at = penScroll_->getInnerContainerPosition();
+    if (std::trunc(-at.x / kPenStride) > kPenCount - kPensPerPage - kPensPerPage)
+        penScroll_->jumpToRight();
+    else
+        penScroll_->jumpToInnerPosition(engine::Vec2(at.x - kPenStride * kPensPerPage, at.y));
+}
+
+void DrawLayer::trashOnTouch(engine::Sprite* trash) {
+    trashOnTouch();
+    if (!trash)
+        return;
+    auto* frames = engine::SpriteFrameCache::getInstance();
+    frames->addSpriteFramesWithFile("Canves/1024X768/z1_ani_ipad.plist");
+    std::vector<engine::Ref*> shown;
+    for (int i = 0; i < 6; ++i) {
+        if (auto* frame = frames->getSpriteFrameByName("z1_000" + std::to_string(i) + ".png"))
+            shown.push_back(frame);
+    }
+    if (shown.empty())
+        return;
+    trash->stopAllActions();
+    std::string rest = boardPicture("Drawboard_trash_");
+    trash->runAction(engine::Sequence::create(
+        engine::Animate::create(engine::Animation::create(shown, kTrashFrameTime)),
+        engine::CallFunc::create([trash, rest] { trash->setTexture(rest); })));
 }
 
 void DrawLayer::startGame() {
@@ -199,6 +478,13 @@ bool DrawLayer::onTouchBegan(engine::Touch* touch, engine::Event*) {
     // rectangle cannot join it.
     stamp(calculateSmoothLinePoints());
     points_.clear();
+    if (trash_ && background_ &&
+        trash_->getBoundingBox().containsPoint(
+            background_->convertToNodeSpace(touch->getLocation()))) {
+        trashOnTouch(trash_);
+        // A tap on the trash clears the canvas; it must not leave a dot on the cleared canvas.
+        return true;
+    }
     engine::Vec2 p = pagePoint(touch);
     if (!drawRect_.containsPoint(p))
         return true;
