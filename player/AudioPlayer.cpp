@@ -35,7 +35,7 @@ void AudioPlayer::end() {
 void AudioPlayer::playBackgroundMusic(const std::string& path, bool loop) {
     if (narrationId_ != 0)
         engine::AudioEngine::stop(narrationId_);
-    narrationId_ = engine::AudioEngine::play2d(path, loop, 1.0f);
+    narrationId_ = engine::AudioEngine::play2dDecodingAhead(path, loop, 1.0f);
     if (narrationId_ == engine::AudioEngine::INVALID_AUDIO_ID)
         narrationId_ = 0;
     BookParser* book = BookParser::getInstance();

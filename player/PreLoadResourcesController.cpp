@@ -76,13 +76,20 @@ void PreLoadResourcesController::firstEnterLayerPreloadResources() {
     preloadOrRemoveResourcesFromStandardOrGame(1, "preload");
     if (book->bookData().getPages() <= 1)
         return;
-    // Page 2 loads in the next frame, after page 1 is on screen: no turn can start before it, and
-    // the book opens as fast as its first page alone.
-    const std::string path = book->getBookPath();
-    engine::Director::getInstance()->getScheduler()->runOnRenderThread([path]() {
-        BookParser* now = BookParser::getInstance();
-        if (now->getIsReading() && now->getBookPath() == path && now->getCurrentPage() == 1)
-            preloadOrRemoveResourcesFromStandardOrGame(2, "preload");
+    // Page 2 loads after page 1 has been drawn once: no turn can start before it, and the book
+    // opens as fast as its first page alone. The page is made before the frame that first shows
+    // it, and that frame runs the queue before it draws, so the load queues itself once more to
+    // land at the start of the frame after.
+    // Only the latest opening's load runs: a book closed and opened again within those frames
+    // must not load on behalf of the session that went away.
+    static unsigned opening = 0;
+    const unsigned mine = ++opening;
+    engine::Director::getInstance()->getScheduler()->runOnRenderThread([mine]() {
+        engine::Director::getInstance()->getScheduler()->runOnRenderThread([mine]() {
+            BookParser* now = BookParser::getInstance();
+            if (mine == opening && now->getIsReading() && now->getCurrentPage() == 1)
+                preloadOrRemoveResourcesFromStandardOrGame(2, "preload");
+        });
     });
 }
 

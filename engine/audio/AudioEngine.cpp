@@ -1,7 +1,9 @@
 #include "engine/audio/AudioEngine.h"
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
+#include <future>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -17,9 +19,18 @@
 namespace engine {
 namespace {
 
+struct Decoded {
+    std::shared_ptr<const PcmBuffer> pcm;
+    std::string error;
+};
+using DecodeFuture = std::shared_future<Decoded>;
+
 struct Sound {
     std::string path;
     std::shared_ptr<const PcmBuffer> pcm;
+    // Set while the samples decode on a worker; the sound joins the mix once they are in.
+    DecodeFuture decoding;
+    std::string fullPath;
     float volume = 1;
     bool loop = false;
     bool paused = false;
@@ -32,6 +43,13 @@ struct EngineState {
     std::unique_ptr<AudioOutput> output;
     std::unordered_map<int, Sound> sounds;
     std::unordered_map<std::string, std::shared_ptr<const PcmBuffer>> cache;
+    // Decodes under way by full path, shared by every sound and preload that asks for the file.
+    std::unordered_map<std::string, DecodeFuture> decoding;
+
+    ~EngineState() {
+        for (auto& entry : decoding)
+            entry.second.wait();
+    }
 };
 
 std::unique_ptr<EngineState>& stateSlot() {
@@ -58,15 +76,79 @@ EngineState& state() {
     return *slot;
 }
 
-Sound* findSound(int audioId) {
+Sound* findSoundAsIs(int audioId) {
     auto& sounds = state().sounds;
     auto it = sounds.find(audioId);
     return it == sounds.end() ? nullptr : &it->second;
 }
 
+/// Waits for the decode of `fullPath` started by `startDecode` and moves it into the cache.
+std::shared_ptr<const PcmBuffer> finishDecode(EngineState& engine, const std::string& fullPath,
+                                              const DecodeFuture& future,
+                                              const std::string& filePath) {
+    const Decoded& decoded = future.get();
+    auto it = engine.decoding.find(fullPath);
+    if (it != engine.decoding.end()) {
+        engine.decoding.erase(it);
+        if (decoded.pcm)
+            engine.cache.emplace(fullPath, decoded.pcm);
+        else
+            log("AudioEngine: cannot play \"%s\": %s", filePath.c_str(), decoded.error.c_str());
+    }
+    return decoded.pcm;
+}
+
+/// Puts a sound whose samples were decoding into the mix, with what was set on it meanwhile.
+/// Returns false when the file did not decode; the sound is gone then.
+bool settle(EngineState& engine, int id) {
+    auto it = engine.sounds.find(id);
+    if (it == engine.sounds.end())
+        return false;
+    Sound& sound = it->second;
+    if (!sound.decoding.valid())
+        return true;
+    DecodeFuture future = std::move(sound.decoding);
+    sound.decoding = DecodeFuture();
+    sound.pcm = finishDecode(engine, sound.fullPath, future, sound.path);
+    if (!sound.pcm) {
+        engine.sounds.erase(it);
+        return false;
+    }
+    engine.mixer.addVoice(id, sound.pcm, sound.loop, sound.volume);
+    if (sound.paused)
+        engine.mixer.setPaused(id, true);
+    return true;
+}
+
+void settleAll(EngineState& engine) {
+    std::vector<int> waiting;
+    for (const auto& [id, sound] : engine.sounds)
+        if (sound.decoding.valid())
+            waiting.push_back(id);
+    std::sort(waiting.begin(), waiting.end());
+    for (int id : waiting)
+        settle(engine, id);
+    // Decodes no sound waits for any more (their sounds were stopped) still fill the cache.
+    std::vector<std::pair<std::string, DecodeFuture>> done;
+    for (const auto& entry : engine.decoding)
+        if (entry.second.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+            done.push_back(entry);
+    for (const auto& [fullPath, future] : done)
+        finishDecode(engine, fullPath, future, fullPath);
+}
+
+/// The sound, with its samples in the mix: waits for a decode still under way.
+Sound* findSound(int audioId) {
+    EngineState& engine = state();
+    if (!settle(engine, audioId))
+        return nullptr;
+    return findSoundAsIs(audioId);
+}
+
 void onFrame(float dt) {
     if (!stateSlot())
         return;
+    settleAll(*stateSlot());
     stateSlot()->output->advance(dt);
     for (int id : stateSlot()->mixer.takeFinished()) {
         // A callback may stop sounds or even end the engine, so look everything up afresh.
@@ -100,6 +182,11 @@ std::shared_ptr<const PcmBuffer> load(const std::string& filePath) {
     auto cached = cache.find(fullPath);
     if (cached != cache.end())
         return cached->second;
+    auto under = state().decoding.find(fullPath);
+    if (under != state().decoding.end()) {
+        DecodeFuture future = under->second;
+        return finishDecode(state(), fullPath, future, filePath);
+    }
     std::string error;
     auto pcm = AudioDecoder::decodeFile(fullPath, error);
     if (!pcm) {
@@ -113,6 +200,19 @@ std::shared_ptr<const PcmBuffer> load(const std::string& filePath) {
 int nextId() {
     lastId = lastId == INT_MAX ? 1 : lastId + 1;
     return lastId;
+}
+
+DecodeFuture startDecode(EngineState& engine, const std::string& fullPath) {
+    auto under = engine.decoding.find(fullPath);
+    if (under != engine.decoding.end())
+        return under->second;
+    DecodeFuture future = std::async(std::launch::async, [fullPath]() {
+                              Decoded decoded;
+                              decoded.pcm = AudioDecoder::decodeFile(fullPath, decoded.error);
+                              return decoded;
+                          }).share();
+    engine.decoding.emplace(fullPath, future);
+    return future;
 }
 
 }  // namespace
@@ -133,6 +233,26 @@ int AudioEngine::play2d(const std::string& filePath, bool loop, float volume) {
     return id;
 }
 
+int AudioEngine::play2dDecodingAhead(const std::string& filePath, bool loop, float volume) {
+    std::string fullPath = resolve(filePath);
+    if (fullPath.empty() || !FileUtils::getInstance()->isFileExist(fullPath)) {
+        log("AudioEngine: cannot play \"%s\": file not found", filePath.c_str());
+        return INVALID_AUDIO_ID;
+    }
+    EngineState& engine = state();
+    if (engine.cache.count(fullPath) != 0)
+        return play2d(filePath, loop, volume);
+    int id = nextId();
+    Sound sound;
+    sound.path = filePath;
+    sound.fullPath = fullPath;
+    sound.decoding = startDecode(engine, fullPath);
+    sound.loop = loop;
+    sound.volume = volume > 0 ? std::min(volume, 1.0f) : 0.0f;
+    engine.sounds.emplace(id, std::move(sound));
+    return id;
+}
+
 void AudioEngine::stop(int audioId) {
     EngineState& engine = state();
     engine.mixer.removeVoice(audioId);
@@ -146,7 +266,7 @@ void AudioEngine::stopAll() {
 }
 
 void AudioEngine::pause(int audioId) {
-    if (Sound* sound = findSound(audioId)) {
+    if (Sound* sound = findSoundAsIs(audioId)) {
         sound->paused = true;
         state().mixer.setPaused(audioId, true);
     }
@@ -161,7 +281,7 @@ void AudioEngine::pauseAll() {
 }
 
 void AudioEngine::resume(int audioId) {
-    if (Sound* sound = findSound(audioId)) {
+    if (Sound* sound = findSoundAsIs(audioId)) {
         sound->paused = false;
         state().mixer.setPaused(audioId, false);
     }
@@ -176,14 +296,14 @@ void AudioEngine::resumeAll() {
 }
 
 void AudioEngine::setVolume(int audioId, float volume) {
-    if (Sound* sound = findSound(audioId)) {
+    if (Sound* sound = findSoundAsIs(audioId)) {
         sound->volume = volume > 0 ? std::min(volume, 1.0f) : 0.0f;
         state().mixer.setVolume(audioId, sound->volume);
     }
 }
 
 float AudioEngine::getVolume(int audioId) {
-    Sound* sound = findSound(audioId);
+    Sound* sound = findSoundAsIs(audioId);
     return sound ? sound->volume : 0.0f;
 }
 
@@ -207,7 +327,7 @@ AudioState AudioEngine::getState(int audioId) {
 }
 
 void AudioEngine::setFinishCallback(int audioId, FinishCallback callback) {
-    if (Sound* sound = findSound(audioId))
+    if (Sound* sound = findSoundAsIs(audioId))
         sound->onFinish = std::move(callback);
 }
 

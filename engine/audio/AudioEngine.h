@@ -9,8 +9,9 @@ namespace engine {
 enum class AudioState : int {
     /// No such sound: never played, failed, stopped, or finished.
     ERROR = -1,
-    /// Accepted but not yet playing. `play2d` decodes before it returns, so this engine never
-    /// reports it; it exists for callers that test for it.
+    /// Accepted but not yet playing. Never reported: `play2d` decodes before it returns, and
+    /// asking about a sound of `play2dDecodingAhead` waits for its decode; it exists for callers
+    /// that test for it.
     INITIALIZING = 0,
     PLAYING = 1,
     PAUSED = 2,
@@ -43,6 +44,16 @@ public:
     /// Starts the file from its beginning at `volume` (clamped to [0, 1]), once or looping without
     /// a gap. Returns its id, or -1 with a log line when the file is missing or does not decode.
     static int play2d(const std::string& filePath, bool loop = false, float volume = 1.0f);
+    /// Like `play2d`, but a file not in the cache decodes on a worker thread so the caller does
+    /// not wait for it. The sound joins the mix at the start of the next frame, which is when a
+    /// sound of `play2d` is first heard with the null sink too, or earlier when a call needs its
+    /// samples: `getState`, `getDuration`, `getCurrentTime`, `setCurrentTime`, `setLoop` and
+    /// `isLoop` wait for the decode. `pause`, `resume`, `setVolume`, `setFinishCallback` and
+    /// `stop` act at once without waiting. -1 only for a missing file; a file that does not
+    /// decode gives an id whose sound is gone by then (state ERROR, no finish callback) and a
+    /// log line.
+    static int play2dDecodingAhead(const std::string& filePath, bool loop = false,
+                                   float volume = 1.0f);
 
     /// Stops the sound for good; its finish callback is dropped and never runs.
     static void stop(int audioId);

@@ -45,7 +45,10 @@ TEST_F(PageLifecycle, TurnsForwardAndBackWithThePreloadWindow) {
     EXPECT_EQ(menuChanges, 1);
     EXPECT_FALSE(button(PQ::PageLayer::kPageUpTag)->isVisible());
     EXPECT_TRUE(button(PQ::PageLayer::kPageDownTag)->isVisible());
-    EXPECT_TRUE(cached(1) && cached(2));
+    EXPECT_TRUE(cached(1));
+    EXPECT_FALSE(cached(2)) << "page 2 waits until page 1 has been drawn";
+    stepFrames(1);
+    EXPECT_TRUE(cached(2));
     EXPECT_FALSE(cached(3));
 
     // A double tap turns one page; the turn lasts 1.0 s.
