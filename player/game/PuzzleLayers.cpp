@@ -12,30 +12,49 @@ bool nearFinish(const engine::Vec2& p, const engine::Vec2& finish) {
     return area.containsPoint(p);
 }
 
-// Puts a released piece on its finish position or back where it started.
-bool settlePiece(engine::Node* piece, const engine::Vec2& finish, const engine::Vec2& start,
-                 float startScale, float endScale, int zOrder) {
-    piece->setScale(endScale);
-    engine::Vec2 p = piece->getPosition();
-    if (p != finish) {
-        piece->setPosition(start);
-        piece->setScale(startScale);
-        piece->setLocalZOrder(zOrder);
+}  // namespace
+
+engine::Node* PuzzlePiece::take(GameLayer* page, const GameSpriteData& data) {
+    engine::Node* found = page->getChildByTag(data.getTag());
+    tag = found ? data.getTag() : -1;
+    finishPosition = data.getFinishPosition();
+    return found;
+}
+
+void PuzzlePiece::lift(engine::Node* node, const GameSpriteData& data, int z) {
+    endScale = data.getEndScale();
+    startScale = data.getStartScale();
+    startPosition = data.getPosition();
+    node->setScale(endScale);
+    savedZOrder = node->getLocalZOrder();
+    node->setLocalZOrder(z);
+}
+
+engine::Node* PuzzlePiece::node(GameLayer* page) const {
+    return page && tag != -1 ? page->getChildByTag(tag) : nullptr;
+}
+
+bool PuzzlePiece::settle(engine::Node* node) {
+    tag = -1;
+    node->setScale(endScale);
+    engine::Vec2 p = node->getPosition();
+    if (p != finishPosition) {
+        node->setPosition(startPosition);
+        node->setScale(startScale);
+        node->setLocalZOrder(savedZOrder);
     }
-    if (nearFinish(p, finish)) {
-        piece->setPosition(finish);
-        piece->setScale(endScale);
-        piece->setLocalZOrder(zOrder);
+    if (nearFinish(p, finishPosition)) {
+        node->setPosition(finishPosition);
+        node->setScale(endScale);
+        node->setLocalZOrder(savedZOrder);
         return true;
     }
     return false;
 }
 
-}  // namespace
-
 void PuzzleLayer::startGame() {
     placedCount_ = 0;
-    touchedTag_ = -1;
+    piece_.tag = -1;
     setWinData();
 }
 
@@ -50,7 +69,8 @@ void PuzzleLayer::setWinData() {
 }
 
 bool PuzzleLayer::lifting() const {
-    return touchedTag_ != -1 && finishPosition_.x != 0 && positionAtTouchStart_ != finishPosition_;
+    return piece_.tag != -1 && piece_.finishPosition.x != 0 &&
+           positionAtTouchStart_ != piece_.finishPosition;
 }
 
 bool PuzzleLayer::onTouchBegan(engine::Touch* touch, engine::Event*) {
@@ -58,21 +78,13 @@ bool PuzzleLayer::onTouchBegan(engine::Touch* touch, engine::Event*) {
     if (!page)
         return true;
     GameSpriteData data = GameLayer::getDataFromZOrder(page->touchCollision(pagePoint(touch)));
-    engine::Node* piece = page->getChildByTag(data.getTag());
-    touchedTag_ = piece ? data.getTag() : -1;
-    engine::log("PuzzleLayer touchbegan _iTag = %d", touchedTag_);
-    finishPosition_ = data.getFinishPosition();
-    if (touchedTag_ == -1)
+    engine::Node* piece = piece_.take(page, data);
+    engine::log("PuzzleLayer touchbegan _iTag = %d", piece_.tag);
+    if (!piece)
         return true;
     positionAtTouchStart_ = piece->getPosition();
-    if (!lifting())
-        return true;
-    endScale_ = data.getEndScale();
-    startScale_ = data.getStartScale();
-    startPosition_ = data.getPosition();
-    piece->setScale(endScale_);
-    savedZOrder_ = piece->getLocalZOrder();
-    piece->setLocalZOrder(9999);
+    if (lifting())
+        piece_.lift(piece, data, 9999);
     return true;
 }
 
@@ -80,26 +92,22 @@ void PuzzleLayer::onTouchMoved(engine::Touch* touch, engine::Event*) {
     GameLayer* page = gamePage();
     if (!page || !lifting())
         return;
-    if (engine::Node* piece = page->getChildByTag(touchedTag_))
+    if (engine::Node* piece = piece_.node(page))
         piece->setPosition(pagePoint(touch));
 }
 
 void PuzzleLayer::onTouchEnded(engine::Touch*, engine::Event*) {
-    GameLayer* page = gamePage();
-    engine::Node* piece = page && touchedTag_ != -1 ? page->getChildByTag(touchedTag_) : nullptr;
-    if (piece && lifting()) {
-        if (settlePiece(piece, finishPosition_, startPosition_, startScale_, endScale_,
-                        savedZOrder_))
-            ++placedCount_;
-    }
-    touchedTag_ = -1;
+    engine::Node* piece = piece_.node(gamePage());
+    if (piece && lifting() && piece_.settle(piece))
+        ++placedCount_;
+    piece_.tag = -1;
     if (placedCount_ >= targetCount_)
         announceWin();
 }
 
 void OrderPuzzleLayer::startGame() {
     currentOrder_ = 1;
-    touchedTag_ = -1;
+    piece_.tag = -1;
     setWinData();
 }
 
@@ -112,7 +120,7 @@ void OrderPuzzleLayer::setWinData() {
 }
 
 bool OrderPuzzleLayer::lifting() const {
-    return touchedTag_ != -1 && finishPosition_.x != 0 && touchedOrderId_ == currentOrder_;
+    return piece_.tag != -1 && piece_.finishPosition.x != 0 && touchedOrderId_ == currentOrder_;
 }
 
 bool OrderPuzzleLayer::onTouchBegan(engine::Touch* touch, engine::Event*) {
@@ -120,43 +128,31 @@ bool OrderPuzzleLayer::onTouchBegan(engine::Touch* touch, engine::Event*) {
     if (!page)
         return true;
     GameSpriteData data = GameLayer::getDataFromZOrder(page->touchCollision(pagePoint(touch)));
-    engine::Node* piece = page->getChildByTag(data.getTag());
-    touchedTag_ = piece ? data.getTag() : -1;
-    engine::log("OrderPuzzleLayer touchbegan _iTag = %d", touchedTag_);
-    finishPosition_ = data.getFinishPosition();
+    engine::Node* piece = piece_.take(page, data);
+    engine::log("OrderPuzzleLayer touchbegan _iTag = %d", piece_.tag);
     touchedOrderId_ = data.getOrderId();
     engine::log("iOrder = %d", currentOrder_);
     engine::log("iOrdeId = %d", touchedOrderId_);
-    if (!lifting())
-        return true;
-    endScale_ = data.getEndScale();
-    startScale_ = data.getStartScale();
-    startPosition_ = data.getPosition();
-    piece->setScale(endScale_);
-    savedZOrder_ = piece->getLocalZOrder();
-    piece->setLocalZOrder(1200);
+    if (lifting())
+        piece_.lift(piece, data, 1200);
     return true;
 }
 
 void OrderPuzzleLayer::onTouchMoved(engine::Touch* touch, engine::Event*) {
-    engine::log("OrderPuzzleLayer onTouchMoved_iTag = %d", touchedTag_);
+    engine::log("OrderPuzzleLayer onTouchMoved_iTag = %d", piece_.tag);
     GameLayer* page = gamePage();
     if (!page || !lifting())
         return;
-    if (engine::Node* piece = page->getChildByTag(touchedTag_))
+    if (engine::Node* piece = piece_.node(page))
         piece->setPosition(pagePoint(touch));
 }
 
 void OrderPuzzleLayer::onTouchEnded(engine::Touch*, engine::Event*) {
     engine::log("OrderPuzzleLayer onTouchEnd");
-    GameLayer* page = gamePage();
-    engine::Node* piece = page && touchedTag_ != -1 ? page->getChildByTag(touchedTag_) : nullptr;
-    if (piece && lifting()) {
-        if (settlePiece(piece, finishPosition_, startPosition_, startScale_, endScale_,
-                        savedZOrder_))
-            ++currentOrder_;
-    }
-    touchedTag_ = -1;
+    engine::Node* piece = piece_.node(gamePage());
+    if (piece && lifting() && piece_.settle(piece))
+        ++currentOrder_;
+    piece_.tag = -1;
     if (currentOrder_ - 1 >= highestOrderId_)
         announceWin();
 }

@@ -4,6 +4,30 @@
 
 namespace PQ {
 
+class GameLayer;
+class GameSpriteData;
+
+/// The piece a puzzle drags: the touched sprite's tag (-1 for none), where it belongs, where it
+/// started, its two scales and its z-order before it was lifted. Both puzzles share it.
+struct PuzzlePiece {
+    int tag = -1;
+    engine::Vec2 finishPosition;
+    engine::Vec2 startPosition;
+    float endScale = 0;
+    float startScale = 0;
+    int savedZOrder = 0;
+
+    /// Takes the touched sprite's data; returns its node on the page, or null (tag -1).
+    engine::Node* take(GameLayer* page, const GameSpriteData& data);
+    /// Shows `node` at its end scale above the others, at `z`, remembering how to put it back.
+    void lift(engine::Node* node, const GameSpriteData& data, int z);
+    /// The node being dragged, or null.
+    engine::Node* node(GameLayer* page) const;
+    /// Puts the released piece on its finish position (true) or back where it started (false),
+    /// and forgets it.
+    bool settle(engine::Node* node);
+};
+
 /// The "puzzle" game: every game sprite whose finish position has an x other than 0 is a piece,
 /// dragged at its end scale and placed when released within 50 points (each axis) of its finish
 /// position, or sent back to its start. The win comes when every piece is placed.
@@ -23,12 +47,7 @@ protected:
 private:
     bool lifting() const;
 
-    int touchedTag_ = -1;
-    engine::Vec2 finishPosition_;
-    engine::Vec2 startPosition_;
-    float endScale_ = 0;
-    float startScale_ = 0;
-    int savedZOrder_ = 0;
+    PuzzlePiece piece_;
     engine::Vec2 positionAtTouchStart_;
     int placedCount_ = 0;
     int targetCount_ = 0;
@@ -52,13 +71,8 @@ protected:
 private:
     bool lifting() const;
 
-    int touchedTag_ = -1;
-    engine::Vec2 finishPosition_;
-    engine::Vec2 startPosition_;
-    float endScale_ = 0;
-    float startScale_ = 0;
+    PuzzlePiece piece_;
     int touchedOrderId_ = 0;
-    int savedZOrder_ = 0;
     int currentOrder_ = 1;
     int highestOrderId_ = 0;
 };
