@@ -1,5 +1,7 @@
 #include "net/AppHttp.h"
 
+AppHttp::AppHttp() = default;
+
 AppHttp* AppHttp::getInstance() {
     static AppHttp instance;
     return &instance;

@@ -2,27 +2,155 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
-/// The server-call queue. This is its minimal form: the calls the application object makes, with
-/// no queue behind them (the scheduling pass only counts its runs, the VIP and red-packet calls
-/// send nothing); the queue and the server calls come with the HTTP request queue.
+class HttpData;
+class ChildInfo;
+class ReadBookRecord;
+
+/// The process-wide server-call queue. A call packs its request into an HttpData task and hands it
+/// over with newHttp; admission runs on a short-lived thread, waiting tasks sit in three priority
+/// stacks (newest first), the manage thread's scheduling pass keeps up to five in flight, and each
+/// answer reaches its task's success or error callback on the render thread, after which the task
+/// is deleted. The server calls themselves are further down: each returns at once and reports
+/// through its handlers, events and toasts.
 ///
-/// Threads: any thread.
+/// Threads: every function may be called from any thread; callbacks run on the render thread.
 class AppHttp {
 public:
     static AppHttp* getInstance();
 
+    // ---- The queue ----------------------------------------------------------------------------
+
+    /// Hands a task to the queue (ownership passes); returns at once.
+    void newHttp(HttpData* task);
+    /// Sends one task now through the engine's HTTP client.
+    void http(HttpData* task);
     /// One scheduling pass (the manage thread runs it every 2 s while work is pending).
     void httpListControl();
-    /// Drops the waiting normal and low tasks.
+    /// Drops the waiting normal and low tasks without running their callbacks.
     void clearAllReadyTask();
-    void httpCheckVIP(const std::function<void()>& onChecked);
-    void httpUserRedPackets(const std::function<void()>& onPackets);
+    /// The reaction to time-outs: with more than 10 tasks alive, drops waiting work and tells the
+    /// user at most once a minute.
+    void change4OutTime();
+    /// Empty hook run when an answer came within the time-out.
+    void change4GoodTime() {}
+    /// Removes a task from the in-flight and task maps, deleting it when asked.
+    void deleteTask(int id, bool deleteData);
+    /// The next task id, 1, 2, 3 ... (atomic).
+    int createId();
 
+    void addTask(HttpData* task);
+    HttpData* getTask(int id);
+    void delTask(int id);
+    int getTaskSize();
+    void pushHighList(int id);
+    /// Pops the newest id; -1 when the list is empty.
+    int popHighList();
+    int getHighListSize();
+    void pushNormalList(int id);
+    int popNormalList();
+    int getNormalListSize();
+    void pushLowList(int id);
+    int popLowList();
+    int getLowListSize();
+    void addHttpList(int id);
+    void delHttpList(int id);
+    int getHttpListSize();
+    /// The refill steps of the scheduling pass; each reports whether the in-flight map is full.
+    bool pushDownloadListFromHighList();
+    bool pushDownloadListFromNormalList();
+    bool pushDownloadListFromLowList();
+
+    void addMycallback(std::string key, const std::function<void(HttpData*)>& callback);
+    std::function<void(HttpData*)> getMycallback(std::string key);
+    void deleteMycallback(std::string key);
+    void clearMycallback();
+
+    void addMaxTask();
+    void decreaseMaxTask();
+    void addOutTime();
+    void decreaseOutTime();
+    /// Empties the task map without deleting the tasks.
+    void delAllTask();
+
+    /// The envelope of a gateway call, to be put whole into the task's parameters.
+    std::map<std::string, std::string> signPostData(std::string method,
+                                                    std::map<std::string, std::string> params,
+                                                    std::string version);
+    /// The envelope's sign text.
+    std::string createSign(std::map<std::string, std::string> envelope);
+
+    /// Number of scheduling passes run so far (tests watch the manage thread with it).
     long long getListControlCount() const { return passes_.load(); }
 
+    // ---- Account, child and guest calls (AppHttpAccount.cpp) ----------------------------------
+
+    void httpChildren();
+    /// Takes the record over and releases it once its values are read.
+    void httpAddChild(ChildInfo* child);
+    void httpDeleteChild(int childrenId);
+    /// Takes the record over; it is released when the answer has been handled.
+    void httpAmendBabyInfo(int childrenId, ChildInfo* info);
+    void httpAccountRegiste(std::string memberName, std::string memberPasswd,
+                            std::string verifyCode,
+                            const std::function<void(std::string)>& onRegistered);
+    void httpAmendUserInfo(int sex, std::string city, std::string province);
+    void httpLogIn(std::string& username, std::string password);
+    void httpCAPTCHA(std::string mobileNum);
+    void httpChangePassword(std::string memberName, std::string password, std::string verifyCode);
+    void httpVisitorMemberId(std::string equipmentCode, const std::function<void(int)>& onId,
+                             const std::function<void()>& onFail);
+
+    // ---- Notice, version, off-line and member-library calls (AppHttpLibrary.cpp) --------------
+
+    void httpNotification();
+    void httpAppVersion();
+    void httpUserIsOffLine();
+    void httpUserHaveBooks();
+    void httpVipAndBuyBooks();
+    void httpUploadDownloadRecord(int bookId);
+    void httpUploadReadBookRecord(ReadBookRecord* record,
+                                  const std::function<void(ReadBookRecord*)>& onOk,
+                                  const std::function<void(ReadBookRecord*)>& onFail);
+
+    // ---- Catalogue and comment calls (AppHttpCatalogue.cpp) -----------------------------------
+
+    void httpBookCityInfo(const std::function<void()>& onFail);
+    void httpBookStoreSceneCurrentlyPageBookListInfo(int storeId, int pageIndex,
+                                                     std::string visitFrom);
+    void httpBookInfo(int bookId, const std::function<void(std::string)>& onInfo);
+    void httpThe_relationship_between_human_and_books(int bookId,
+                                                      const std::function<void(int)>& onRelation);
+    void httpComments(int bookId, const std::function<void()>& onDone);
+    void httpSendComment(int bookId, int score, std::string text);
+    void httpDeleteComment(int gevalId, const std::function<void()>& onDeleted,
+                           const std::function<void()>& onFailed);
+
+    // ---- Purchase, VIP and balance calls (AppHttpPurchase.cpp) --------------------------------
+
+    void httpUserBalance(const std::function<void(int)>& onBalance);
+    void httpUserRedPackets(const std::function<void()>& onPackets);
+    void httpBuyBookWithRedPacket(int couponId, int bookId,
+                                  const std::function<void(int)>& onBought);
+    void httpBuyBookWithOutRedPacket(int bookId, const std::function<void(int)>& onBought,
+                                     const std::function<void()>& onShort);
+    void httpRentBook(int bookId, const std::function<void()>& onRented);
+    void httpChargerInfo(int waitTag);
+    void httpCheckVIP(const std::function<void()>& onVip);
+    void httpVipHint_VipType(int memberId, int waitTag);
+    void httpMyMoneyPayVip(int memberId, int cardType, int waitTag);
+    void httpBookOrderId(int bookId, const std::function<void(std::string, int)>& onOrder,
+                         const std::function<void()>& onFail);
+    void httpShareHongBao();
+
 private:
-    AppHttp() = default;
+    AppHttp();
 
     std::atomic<long long> passes_{0};
+    // The queue's own state belongs to AppHttp.cpp and HttpData.cpp.
 };

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "LoopbackServers.h"
+#include "support/LoopbackServers.h"
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
 #include "engine/network/HttpClient.h"
