@@ -1,0 +1,98 @@
+#!/usr/bin/env python3
+"""The local service: the app's server API on loopback for development and tests.
+
+    python3 tools/service/service.py --port 0 --books build/default/books --db FILE
+
+The first line on stdout is "listening http://127.0.0.1:PORT"; requests are logged on stderr
+(secrets masked). The seeded account's name comes from --account or ZANDU_ACCOUNT and its
+password from ZANDU_PASSWORD only (never from the command line, which other users can read).
+See docs/service.md for the routes and every setting.
+"""
+
+import argparse
+import os
+import signal
+import sys
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from localservice import api, http  # noqa: E402
+from localservice.store import Store  # noqa: E402
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
+
+
+def env(name, fallback):
+    value = os.environ.get(name, "")
+    return value if value else fallback
+
+
+def parse(argv):
+    default_books = os.path.join(ROOT, "build", "default", "books")
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--host", default="127.0.0.1", help="address to bind (loopback)")
+    parser.add_argument("--port", type=int, default=int(env("ZANDU_SERVICE_PORT", "0")),
+                        help="port, 0 for any free port")
+    parser.add_argument("--books", default=env("ZANDU_SERVICE_BOOKS", default_books),
+                        help="folder of the book maker's <name>.zip packages")
+    parser.add_argument("--db", default=env("ZANDU_SERVICE_DB", os.path.join(
+        ROOT, "build", "default", "service.sqlite")), help="SQLite file, or :memory:")
+    parser.add_argument("--account", default=env("ZANDU_ACCOUNT", ""),
+                        help="name of the seeded member account (password: ZANDU_PASSWORD)")
+    parser.add_argument("--balance", type=int, default=int(env("ZANDU_SERVICE_BALANCE", "5000")),
+                        help="the seeded account's starting balance in fen")
+    parser.add_argument("--gateway-key", default=env("ZANDU_GATEWAY_KEY", "tarnwk"))
+    parser.add_argument("--gateway-sign", default=env("ZANDU_GATEWAY_SIGN", "523"))
+    parser.add_argument("--app-version", default=env("ZANDU_SERVICE_APP_VERSION", "1.0.0"),
+                        help="newest app version the service announces")
+    parser.add_argument("--public-url", default=env("ZANDU_SERVICE_PUBLIC_URL", ""),
+                        help="address written into answers (default: the bound address)")
+    parser.add_argument("--sms-outbox", default=env("ZANDU_SERVICE_SMS_OUTBOX", ""),
+                        help="file that receives verification codes as 'phone code' lines")
+    parser.add_argument("--download-rate", type=int,
+                        default=int(env("ZANDU_SERVICE_DOWNLOAD_RATE", "0")),
+                        help="bytes per second for file answers, 0 for no limit")
+    return parser.parse_args(argv)
+
+
+def _stop(signum, frame):
+    raise KeyboardInterrupt
+
+
+def main(argv=None):
+    options = parse(argv)
+    password = os.environ.get("ZANDU_PASSWORD", "")
+    if options.account and not password:
+        print("service: ZANDU_ACCOUNT is set but ZANDU_PASSWORD is empty; refusing to seed an "
+              "account without a password", file=sys.stderr)
+        return 2
+    if options.db != ":memory:":
+        os.makedirs(os.path.dirname(os.path.abspath(options.db)), exist_ok=True)
+    store = Store(options.db)
+    store.seed(options.account, password, options.balance, api.SAMPLE_COMMENTS)
+    settings = api.Settings(options.books, "", options.gateway_key, options.gateway_sign,
+                            options.app_version, options.sms_outbox or None)
+    service = api.Api(store, settings)
+    server = http.Server((options.host, options.port), service.router, options.download_rate)
+    host, port = server.server_address[:2]
+    address = "http://%s:%d" % (host, port)
+    settings.public_url = (options.public_url or address).rstrip("/")
+    signal.signal(signal.SIGTERM, _stop)
+    print("listening " + address, flush=True)
+    if not os.path.isdir(options.books):
+        print("service: no book folder at %s; book packages answer 404 (run the book maker)"
+              % options.books, file=sys.stderr, flush=True)
+    try:
+        server.serve_forever()
+    except KeyboardInterrupt:
+        pass
+    finally:
+        server.server_close()
+        store.close()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

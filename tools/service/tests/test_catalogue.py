@@ -1,0 +1,174 @@
+import json
+import re
+import unittest
+
+from service_fixture import Service, fen
+
+service = None
+
+
+def setUpModule():
+    global service
+    service = Service()
+
+
+def tearDownModule():
+    service.stop()
+
+
+def member():
+    return str(service.member_id)
+
+
+class Castles(unittest.TestCase):
+    def test_castles_with_typed_members_and_pictures(self):
+        _, answer = service.get("castle", memberId=member(), page=1, pagesize=1000,
+                                resource="android")
+        self.assertEqual(0, answer["code"])
+        self.assertGreaterEqual(len(answer["data"]), 3)
+        for castle in answer["data"]:
+            self.assertIsInstance(castle["castleId"], int)
+            self.assertIn(castle["storeBorder"], (0, 1))
+            self.assertIsInstance(castle["castleName"], str)
+            status, headers, picture = service.raw(castle["bgUrl"])
+            self.assertEqual((200, "image/png", b"\x89PNG"),
+                             (status, headers["Content-Type"], picture[:4]))
+
+
+class StorePages(unittest.TestCase):
+    def page(self, store, page):
+        return service.get("castle/%d" % store, page=page, pagesize=8, resource="android",
+                           memberId=member(), visitFrom="书城 & 首页")[1]
+
+    def test_pages_of_eight_count_from_one(self):
+        first, second, beyond = self.page(1, 1), self.page(1, 2), self.page(1, 3)
+        self.assertEqual(0, first["code"])
+        self.assertEqual(10, first["totalCount"])
+        self.assertEqual((8, 2, 0), (len(first["data"]), len(second["data"]),
+                                     len(beyond["data"])))
+        ids = [b["bookId"] for b in first["data"] + second["data"]]
+        self.assertEqual(len(ids), len(set(ids)))
+
+    def test_book_elements_have_the_types_the_app_reads(self):
+        text = service.raw("/tarnwick-server/castle/1?page=1&pagesize=8&resource=android"
+                           "&memberId=%s&visitFrom=x" % member())[2].decode()
+        for book in json.loads(text)["data"]:
+            for name in ("bookId", "hashBuy", "isNewTarnWick"):
+                self.assertIsInstance(book[name], int, name)
+            for name in ("bookPrice", "bookmarketPrice"):
+                self.assertIsInstance(book[name], float, name)
+            for name in ("bookCoverUrl", "bookPlayUrl", "bookAuthor", "bookPress", "bookName"):
+                self.assertIsInstance(book[name], str, name)
+        # Decimals are written with a fraction (the app's decimal reader refuses 12), and
+        # chosen so that the app's truncation gives the exact fen: 19.90 must not become 1989.
+        for number in re.findall(r'"bookPrice":([0-9.eE+-]+)', text):
+            self.assertRegex(number, r"[.eE]")
+        prices = {b["bookId"]: b["bookPrice"] for b in json.loads(text)["data"]}
+        self.assertEqual(1990, fen(prices[106]))
+        self.assertEqual(199, fen(prices[102]))
+
+    def test_unknown_store_and_bad_page_are_refused(self):
+        self.assertNotEqual(0, self.page(99, 1)["code"])
+        self.assertNotEqual(0, self.page(1, 0)["code"])
+
+
+class BookInformation(unittest.TestCase):
+    def test_book_information_and_its_files(self):
+        _, answer = service.get("store/book/101", memberId=member(), resource="android")
+        self.assertEqual(0, answer["code"])
+        data = answer["data"]
+        self.assertEqual(101, data["bookId"])
+        self.assertIsInstance(data["bookPage"], int)
+        self.assertIsInstance(data["avgScore"], float)
+        self.assertIsInstance(data["bookPrice"], float)
+        for name in ("bookAuthor", "bookPress", "bookIntroduction", "bookName", "bookPlayUrl",
+                     "bookCoverUrl"):
+            self.assertIsInstance(data[name], str, name)
+        status, _, cover = service.raw(data["bookCoverUrl"])
+        self.assertEqual((200, b"\x89PNG"), (status, cover[:4]))
+        status, headers, package = service.raw(data["bookPlayUrl"])
+        self.assertEqual((200, b"PK"), (status, package[:2]))
+        self.assertEqual(data["bookSize"], len(package))
+
+    def test_unknown_book_answers_a_non_zero_code(self):
+        self.assertNotEqual(0, service.get("store/book/999", memberId=member(),
+                                           resource="android")[1]["code"])
+
+
+class Relation(unittest.TestCase):
+    def relation(self, member_id, book):
+        return service.get("member/newWhatIsTheRelationshipBetweenUserAndBook",
+                           memberId=member_id, bookId=book, resource="android")[1]
+
+    def test_bits_follow_purchases_and_free_books(self):
+        buyer = service.funded_member("rel1")
+        before = self.relation(buyer, 103)
+        self.assertIs(True, before["result"])
+        self.assertEqual(0, before["code"] & 8)
+        service.post("balancePay/pay", bookId="103", memberId=str(buyer), resource="android",
+                     chargePlatformName="android", chargePlatformType="0", goodsType="1",
+                     promotionsId="", orderMessage="", payType="2")
+        self.assertEqual(8, self.relation(buyer, 103)["code"] & 8)
+        self.assertEqual(32, self.relation(buyer, 101)["code"] & 32)  # a free book
+        self.assertEqual(0, self.relation(buyer, 103)["code"] & 32)
+        self.assertIs(False, self.relation(buyer, 999)["result"])
+
+
+class Comments(unittest.TestCase):
+    def comments(self, book):
+        return service.post("memberEvaluate/getEvaluate", bookId=str(book), resource="android",
+                            page="0", pageSize="20")[1]
+
+    def test_list_has_text_and_voice_comments_with_their_types(self):
+        answer = self.comments(101)
+        self.assertEqual(1, answer["status"])
+        self.assertEqual(len(answer["data"]["data"]), answer["data"]["count"])
+        kinds = set()
+        for comment in answer["data"]["data"]:
+            for name in ("gevalId", "gevalType", "gevalScores", "memberId"):
+                self.assertIsInstance(comment[name], int, name)
+            for name in ("memberName", "avatarUrl", "gevalAddtime", "gevalTitle",
+                         "gevalContent", "gevalVoiceUrl", "voiceDuration"):
+                self.assertIsInstance(comment[name], str, name)
+            self.assertRegex(comment["gevalAddtime"], r"^\d+")
+            kinds.add(comment["gevalType"])
+            if comment["gevalType"] != 0:
+                status, _, voice = service.raw(comment["gevalVoiceUrl"])
+                self.assertEqual((200, b"ID3"), (status, voice[:3]))
+        self.assertEqual({0, 1}, kinds)
+
+    def test_send_then_delete_own_comment_only(self):
+        author = str(service.funded_member("cm1"))
+        _, sent = service.post("memberEvaluate/addEvaluate", memberId=author, bookId="102",
+                               type="0", comment="好看'); DROP TABLE comments;--",
+                               gevalIsAnonymous="1", title="*****", score="4",
+                               resource="iphone6", voiceDuration="0", file="")
+        self.assertEqual(1, sent["status"])
+        listed = self.comments(102)["data"]["data"]
+        mine = [c for c in listed if c["memberId"] == int(author)]
+        self.assertEqual("好看'); DROP TABLE comments;--", mine[0]["gevalContent"])
+        geval = str(mine[0]["gevalId"])
+
+        stranger = str(service.funded_member("cm2"))
+        _, refused = service.post("memberEvaluate/delEvaluate", gevalId=geval,
+                                  memberId=stranger, resource="android")
+        self.assertEqual(0, refused["status"])
+        self.assertIsInstance(refused["errorMessage"], str)
+        _, deleted = service.post("memberEvaluate/delEvaluate", gevalId=geval, memberId=author,
+                                  resource="android")
+        self.assertEqual(1, deleted["status"])
+        self.assertEqual(len(listed) - 1, self.comments(102)["data"]["count"])
+
+    def test_bad_comments_are_refused_with_a_message(self):
+        for score, text in (("0", "x"), ("6", "x"), ("4", ""), ("4", "长" * 501)):
+            with self.subTest(score=score, length=len(text)):
+                _, answer = service.post("memberEvaluate/addEvaluate", memberId=member(),
+                                         bookId="101", type="0", comment=text,
+                                         gevalIsAnonymous="1", title="*****", score=score,
+                                         resource="iphone6", voiceDuration="0", file="")
+                self.assertNotEqual(1, answer["status"])
+                self.assertIsInstance(answer["errorMessage"], str)
+
+
+if __name__ == "__main__":
+    unittest.main()
