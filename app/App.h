@@ -153,8 +153,13 @@ public:
     static std::map<int, int> getVipBookMap();
     static std::map<int, int> getBuyBookMap();
     static std::map<int, int> getBorrowBookMap();
+    /// Replace the VIP-book / bought-book map as a whole (the member's library as the server
+    /// lists it; an empty map empties it).
+    static void setVipBookMap(std::map<int, int> books);
+    static void setBuyBookMap(std::map<int, int> books);
     static void addBuyBook(int bookId, int second);
     static void setPlayUrl(int bookId, const std::string& url);
+    static void clearPlayUrlMap();
     static std::map<int, std::string> getPlayUrlMap();
     static std::vector<MRWStructMap> getRedPackets();
     static void setRedPackets(std::vector<MRWStructMap> packets);

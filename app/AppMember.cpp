@@ -127,6 +127,24 @@ void App::addBuyBook(int bookId, int second) {
     app->buyBooks_[bookId] = second;
 }
 
+void App::setVipBookMap(std::map<int, int> books) {
+    App* app = GetInstance();
+    std::lock_guard<std::mutex> lock(app->memberMutex_);
+    app->vipBooks_ = std::move(books);
+}
+
+void App::setBuyBookMap(std::map<int, int> books) {
+    App* app = GetInstance();
+    std::lock_guard<std::mutex> lock(app->memberMutex_);
+    app->buyBooks_ = std::move(books);
+}
+
+void App::clearPlayUrlMap() {
+    App* app = GetInstance();
+    std::lock_guard<std::mutex> lock(app->memberMutex_);
+    app->playUrls_.clear();
+}
+
 void App::setPlayUrl(int bookId, const std::string& url) {
     App* app = GetInstance();
     std::lock_guard<std::mutex> lock(app->memberMutex_);

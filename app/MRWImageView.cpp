@@ -8,6 +8,7 @@
 
 #include "app/App.h"
 #include "app/MRWLayer.h"
+#include "data/MRWDownloadImages.h"
 #include "engine/base/Director.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"
@@ -35,6 +36,16 @@ std::string tempFolder() {
 void finishFetch(int memberId) {
     std::lock_guard<std::mutex> lock(services().mutex);
     services().fetching.erase(memberId);
+}
+
+void fetchThroughQueue(const std::string& url, const std::string& folder, const std::string& name,
+                       std::function<void(std::string)> onStored, std::function<void()> onFailed) {
+    const MRWDownloadImagesPriority normal = 1;
+    bool queued = MRWDownloadImages::newDownloadImage(
+        url, folder, name, normal, 0, std::move(onStored), [onFailed](std::string) { onFailed(); });
+    // A request the queue did not take reports nothing more; the member may be fetched again.
+    if (!queued)
+        onFailed();
 }
 
 }  // namespace
@@ -110,10 +121,8 @@ void MRWImageView::downloadImage() {
         cutter = services().cutter;
     }
     int id = memberId;
-    if (!fetcher) {
-        finishFetch(id);
-        return;
-    }
+    if (!fetcher)
+        fetcher = fetchThroughQueue;
     char name[64];
     std::snprintf(name, sizeof name, "user%d.png", id);
     auto onStored = [id, cutter](std::string downloaded) {

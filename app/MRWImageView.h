@@ -15,9 +15,9 @@ class EventListenerCustom;
 /// "NotifyUserImage<id>" arrives. All views of one member share the file and the event, so one
 /// download updates every row; a fetch already under way for a member is not started again.
 ///
-/// The fetch and the cut go through two replaceable services (the picture download queue and the
-/// host's circle cut in the app); both may call back on any thread, after the view is gone: the
-/// callbacks touch only files and the event.
+/// The fetch goes through the picture download queue (MRWDownloadImages) unless a test replaces
+/// it; the cut goes through a replaceable service (the host's circle cut in the app). Both may
+/// call back on any thread, after the view is gone: the callbacks touch only files and the event.
 ///
 /// Threads: render thread, except the service callbacks.
 class MRWImageView : public engine::ui::ImageView {
@@ -47,7 +47,8 @@ public:
     void setMemberId(int id) { memberId = id; }
     int getMemberId() const { return memberId; }
 
-    /// The services (tests and the app's set-up); empty ones make fetches fail at once.
+    /// The services (tests and the app's set-up). An empty fetcher means the picture download
+    /// queue; without a cutter the event follows the download at once.
     static void setFetcher(Fetcher fetcher);
     static void setCutter(Cutter cutter);
     /// The event name of a member.

@@ -7,6 +7,8 @@
 #include <mutex>
 
 #include "app/AppDelegate.h"
+#include "app/MRWImageView.h"
+#include "bridge/CrossPlatform.h"
 #include "bridge/NativeHandlers.h"
 #include "engine/base/Director.h"
 #include "host/EngineLoop.h"
@@ -21,6 +23,19 @@ std::atomic<int> g_appInitRuns{0};
 std::mutex g_delegateMutex;
 std::unique_ptr<AppDelegate> g_delegate;
 
+// Avatars are cut round by the host; whichever way it answers, the view shows what it has.
+void installAvatarCutter() {
+    MRWImageView::setCutter([](const std::string& source, const std::string& target, int width,
+                               int height, std::function<void()> done) {
+        auto answered = [done](const std::string&) {
+            if (done)
+                done();
+        };
+        CrossPlatform::getInstance()->cutTheRounded(source, target, width, height, "", answered, "",
+                                                    answered);
+    });
+}
+
 }  // namespace
 
 AppDelegate* appDelegate() {
@@ -32,6 +47,7 @@ void appInit() {
     g_appInitRuns.fetch_add(1);
     host::PlatformLog::write(host::PlatformLog::kDebug, "main", "zandu_android_app_init");
     installNativeHandlers();
+    installAvatarCutter();
     {
         std::lock_guard<std::mutex> lock(g_delegateMutex);
         if (g_delegate)

@@ -12,8 +12,9 @@
 #include "app/MRWLayer.h"
 #include "bridge/CrossPlatform.h"
 #include "bridge/WeixinPay.h"
+#include "data/LoginControl.h"
 #include "data/MRWVisitor.h"
-#include "data/User.h"
+#include "data/SetBook.h"
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
 #include "engine/base/Value.h"
@@ -55,8 +56,6 @@ bool isPaymentReply(int call) {
 }  // namespace
 
 HostCommandTargets HostCommands::defaultTargets() {
-    // The guest sign-in, the log-in control and the book opener are reached as far as they stand
-    // today; where a service is not there yet the request is logged.
     HostCommandTargets t;
     t.showBookRoom = [] { navigate(BookRoomScene); };
     t.showBookInfo = [](const std::string& bookId) {
@@ -67,20 +66,13 @@ HostCommandTargets HostCommands::defaultTargets() {
     };
     t.signOutToGuest = [] {
         App::cancelData();
-        MRWVisitor::getInstance()->setVisitorMode(true);
+        MRWVisitor::getInstance()->loginVisitor();
     };
     t.showParentScene = [] { navigate(ParentScene); };
     t.loginResult = [](const std::string& json) {
-        rapidjson::Document doc;
-        if (!MRWLayer::getJsonObject4Json(doc, json))
-            return;
-        const int memberId = textToInt(MRWLayer::getStringForJson("", doc, "memberId"));
-        if (memberId <= 0)
-            return;
-        User::getInstance()->setMemberId(memberId);
-        MRWVisitor::getInstance()->setVisitorMode(false);
+        LoginControl::getInstance()->LoginCallback(json);
     };
-    t.openBook = [](int bookId) { App::log("SetBook::readBook requested", bookId); };
+    t.openBook = [](int bookId) { SetBook::getInstance()->readBook(bookId, false); };
     return t;
 }
 

@@ -7,9 +7,9 @@ namespace bridge {
 
 /// The changes host commands make outside the bridge: screens, the account and the opening of a
 /// book. Every target runs on the render thread. The defaults reach the services as far as they
-/// stand: navigation through ControlScene (push), the log-out reset `App::cancelData` with guest
-/// mode switched on, the member id of the log-in result into `User`, and a log line for opening
-/// a book. Tests install their own to watch the commands.
+/// stand: navigation through ControlScene (push), the log-out reset `App::cancelData` followed by
+/// the guest sign-in, the log-in result through `LoginControl`, and the book opened through
+/// `SetBook`. Tests install their own to watch the commands.
 struct HostCommandTargets {
     /// "scene" 1: the bookshelf.
     std::function<void()> showBookRoom;

@@ -1,21 +1,117 @@
 #include "data/BorrowBook.h"
 
-#include <string>
+#include "app/App.h"
 
-#include "engine/platform/FileUtils.h"
+namespace {
+
+const char* const kFolder = "BorrowBook";
+const char* const kPrefix = "BorrowBook_";
+const char* const kOwner = "BorrowBook";
+
+std::string memberPath() {
+    return MemberBookFile::pathFor(kFolder, kPrefix);
+}
+
+}  // namespace
+
+BorrowBook::BorrowBook() = default;
+
+BorrowBook& BorrowBook::storage() {
+    static BorrowBook instance;
+    return instance;
+}
 
 BorrowBook* BorrowBook::getInstance() {
-    static BorrowBook instance;
-    return &instance;
+    BorrowBook& list = storage();
+    std::lock_guard<std::mutex> lock(list.mutex_);
+    if (!list.live_) {
+        list.live_ = true;
+        App::log("BorrowBookinstance()");
+    }
+    return &list;
+}
+
+void BorrowBook::destoryInstance() {
+    BorrowBook& list = storage();
+    std::lock_guard<std::mutex> lock(list.mutex_);
+    if (!list.live_)
+        return;
+    list.m_books.clear();
+    list.loaded_ = false;
+    list.live_ = false;
+    App::log("~BorrowBookinstance()");
 }
 
 void BorrowBook::initDir() {
-    auto* files = engine::FileUtils::getInstance();
-    std::string dir = files->getWritablePath() + "BorrowBook";
-    if (!files->isDirectoryExist(dir))
-        files->createDirectory(dir);
+    MemberBookFile::createFolder(kFolder);
 }
 
-void BorrowBook::clearBook() {}
+void BorrowBook::loadCache() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    loadLocked();
+}
 
-void BorrowBook::loadCache() {}
+void BorrowBook::loadLocked() {
+    MemberBookFile::read(memberPath(), kOwner, m_books);
+    loaded_ = true;
+}
+
+void BorrowBook::initData() {
+    App::log("BorrowBook::initData()");
+    std::lock_guard<std::mutex> lock(mutex_);
+    // Once memory holds the member's list, the file can only be as new or older (its writer may
+    // still be on its way), so it is read only when the list is not in memory.
+    if (!loaded_)
+        loadLocked();
+}
+
+void BorrowBook::clearBook() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    m_books.clear();
+    loaded_ = false;
+}
+
+void BorrowBook::addBook(int bookId, int state, bool save) {
+    std::string path = save ? memberPath() : std::string();
+    std::lock_guard<std::mutex> lock(mutex_);
+    m_books[bookId] = state;
+    if (save)
+        MemberBookFile::write(MemberBookFile::snapshot(path, m_books), kOwner);
+}
+
+void BorrowBook::writeDownXml() {
+    MemberBookFile::write(snapshot(), kOwner);
+}
+
+MemberBookFile::Snapshot BorrowBook::snapshot() {
+    std::string path = memberPath();
+    std::lock_guard<std::mutex> lock(mutex_);
+    return MemberBookFile::snapshot(path, m_books);
+}
+
+void BorrowBook::deleteBook(int bookId) {
+    App::log("BorrowBook::deleteBook()", bookId);
+    std::lock_guard<std::mutex> lock(mutex_);
+    m_books.erase(bookId);
+}
+
+void BorrowBook::markLoaded() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    loaded_ = true;
+}
+
+bool BorrowBook::hasBook(int bookId) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return m_books.count(bookId) != 0;
+}
+
+int BorrowBook::getState(int bookId, int defaultState) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto found = m_books.find(bookId);
+    return found == m_books.end() ? defaultState : found->second;
+}
+
+std::unordered_map<int, int> BorrowBook::getBooks() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return m_books;
+}

@@ -1,21 +1,72 @@
 #pragma once
 
-/// The member's list of the bought books. This is its minimal form: its folder and the two calls of
-/// the log-in reload and the log-out reset, with an empty list; the list comes with the member book
-/// lists.
+#include <atomic>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+#include "data/BookRoomSelectPage.h"
+#include "data/MemberBookFile.h"
+
+/// The bookshelf's tab of bought books: the member's bought and VIP books, newest purchase
+/// first. Purchase times (book id -> seconds) are kept per member in
+/// <writable>myBook/mybook_<member id>.json.
 ///
-/// Threads: any thread.
-class MyBook {
+/// Threads: any thread (one lock guards the list; the bookshelf uses it on the render thread,
+/// the log-in reload and the log-out reset may run on the host's thread).
+class MyBook : public BookRoomSelectPage {
 public:
+    /// The list, made on first use and kept for the whole process.
     static MyBook* getInstance();
 
-    /// Creates <writable>myBook.
-    void initDir();
-    /// Empties the list in memory.
-    void clearBook();
-    /// Reads the member's list file.
+    /// Creates <writable>myBook when it is missing.
+    static void initDir();
+    /// Reads the member's file into the purchase times (file values replace held ones).
     void loadCache();
+    /// Empties the list in memory; the file stays.
+    void clearBook();
+    /// Adds a bought book; the later of the held and the given time is kept. With `save` the
+    /// member's file is rewritten.
+    void addBook(int bookId, int time, bool save);
+    /// Rewrites the member's file from the purchase times.
+    void writeDownXml();
+    /// The member's file text as it stands now, for a writer on another thread.
+    MemberBookFile::Snapshot snapshot();
+    /// Forgets a book in memory (the file is not rewritten).
+    void deleteBook(int bookId);
+    /// True when the next display must recompute: the list was marked, or books were added or
+    /// removed since the last result.
+    bool needSort();
+    /// Declares that memory holds the member's whole list (the library answer filled it), so
+    /// `initData` does not read the file over it until the next `clearBook`.
+    void markLoaded();
+
+    /// Adds the application's bought and VIP books to the candidates and, unless the list is
+    /// already in memory, reads the member's file.
+    void initData() override;
+    /// Keeps every candidate with its purchase time (0 if none).
+    void filtrate() override;
+    /// Orders the kept books by purchase time, newest first.
+    void sort() override;
+    std::vector<int> getResultData() override;
+
+    /// A copy of the purchase times (book id -> seconds).
+    std::unordered_map<int, int> getBooks();
+
+    /// Set to force the next display to recompute.
+    std::atomic<bool> m_needSort{false};
 
 private:
-    MyBook() = default;
+    MyBook();
+    ~MyBook();
+    bool needSortLocked();
+    void loadLocked();
+
+    std::mutex mutex_;
+    std::unordered_map<int, int> m_books;
+    std::unordered_map<int, int> m_candidates;
+    std::unordered_map<int, int> m_filtered;
+    std::vector<int> m_sorted;
+    int m_lastCount = -999;
+    bool loaded_ = false;
 };

@@ -1,21 +1,62 @@
 #pragma once
 
-/// The member's list of the books read. This is its minimal form: its folder and the two calls of
-/// the log-in reload and the log-out reset, with an empty list; the list comes with the member book
-/// lists.
+#include <atomic>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+#include "data/BookRoomSelectPage.h"
+
+/// The bookshelf's tab of recently read books: the reading history (book id -> seconds of the
+/// last reading), newest first, at most 144 books: a longer history is cut to the newest 108,
+/// in the result and in the member's file <writable>readBook/readBook_<member id>.json.
 ///
-/// Threads: any thread.
-class ReadBook {
+/// Threads: any thread (one lock guards the list; the bookshelf uses it on the render thread,
+/// the log-in reload and the log-out reset may run on the host's thread).
+class ReadBook : public BookRoomSelectPage {
 public:
+    /// The most books the tab shows, and the number a longer history is cut to.
+    static constexpr size_t kMaxShown = 144;
+    static constexpr size_t kKeptAfterCut = 108;
+
+    /// The list, made on first use and kept for the whole process.
     static ReadBook* getInstance();
 
-    /// Creates <writable>readBook.
-    void initDir();
-    /// Empties the list in memory.
-    void clearBook();
-    /// Reads the member's list file.
+    /// Creates <writable>readBook when it is missing.
+    static void initDir();
+    /// Reads the member's file into the history (file values replace held ones).
     void loadCache();
+    /// Empties the list in memory; the file stays.
+    void clearBook();
+    /// Records the reading time of a book and rewrites the member's file.
+    void addBook(int bookId, int time);
+    /// Forgets a book in memory (the file is not rewritten).
+    void deleteBook(int bookId);
+    /// True when the next display must recompute: the list was marked, or books were added or
+    /// removed since the last result.
+    bool needSort();
+
+    /// Every book of the history belongs on the tab: only logs.
+    void initData() override;
+    /// Only logs.
+    void filtrate() override;
+    /// Orders the history newest first and applies the 144/108 cut.
+    void sort() override;
+    std::vector<int> getResultData() override;
+
+    /// A copy of the history (book id -> seconds).
+    std::unordered_map<int, int> getBooks();
+
+    /// Set to force the next display to recompute.
+    std::atomic<bool> m_needSort{false};
 
 private:
-    ReadBook() = default;
+    ReadBook();
+    ~ReadBook();
+    bool needSortLocked();
+
+    std::mutex mutex_;
+    std::unordered_map<int, int> m_books;
+    std::vector<int> m_sorted;
+    int m_lastCount = -999;
 };

@@ -151,6 +151,46 @@ public:
 private:
     AppHttp();
 
+    void admit(HttpData* task);
+    /// Adds the task unless more than m_maxTasks exist, as one step under the task map's lock,
+    /// so that admissions on many threads at once never pass the limit.
+    bool addTaskWithinLimit(HttpData* task);
+    /// Records the id as in flight unless more than `limit` are, as one step.
+    bool addHttpListWithin(int id, int limit);
+    bool refillFrom(int (AppHttp::*pop)());
+    /// The task under `id`, taken out of the task map (null when there is none).
+    HttpData* takeTask(int id);
+    void onAnswer(HttpData* task, bool succeeded, std::string body);
+    void dispatch(HttpData* task, bool succeeded);
+    /// Deletes a task whose answer was handled, wherever it is still recorded.
+    void finishTask(HttpData* task);
+    /// Posts the error dispatch of a task that cannot be sent.
+    void failUnsent(HttpData* task);
+    /// Appends the text to <writable>temp/log.txt.
+    void writeLogFile(const std::string& text);
+
     std::atomic<long long> passes_{0};
-    // The queue's own state belongs to AppHttp.cpp and HttpData.cpp.
+
+    std::mutex tasksMutex_;
+    std::map<int, HttpData*> m_Tasks;
+    std::mutex highMutex_;
+    std::vector<int> highList;
+    std::mutex normalMutex_;
+    std::vector<int> normalList;
+    std::mutex lowMutex_;
+    std::vector<int> lowList;
+    std::mutex httpListMutex_;
+    std::map<int, long long> httpList;
+    std::atomic<int> m_maxTasks{20};
+    std::atomic<float> outTime{10.0f};
+    std::atomic<int> m_concurrence{5};
+    std::atomic<int> m_highSendLimit{10};
+    std::mutex idMutex_;
+    int m_idCounter = 0;
+    std::mutex callbackMutex_;
+    std::unordered_map<std::string, std::function<void(HttpData*)>> m_callbackMap;
+    /// The gateway key the queue was made with; signPostData reads the current setting, so that
+    /// a key changed at run time applies to the next call.
+    std::string m_gatewayKey;
+    std::mutex logFileMutex_;
 };

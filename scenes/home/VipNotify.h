@@ -1,19 +1,29 @@
 #pragma once
 
-/// The VIP-notice singleton. This is its minimal form: made on first use with its six figures
-/// unset and dropped by the log-out reset; the notices come with the VIP notices.
+/// The VIP-notice singleton: the six figures of the server's VIP reminder, which the home scene
+/// and the parents' centre read to decide when to remind a parent and what to show. This is its
+/// data-only form; the reminder boxes come with the home scenes.
 ///
-/// Threads: any thread.
+/// Threads: `getInstance` and `destoryInstance` may be called from any thread (the log-out reset
+/// runs on the host's thread); the figures are written and read on the render thread.
 class VipNotify {
 public:
+    /// The singleton, made on first use with every figure at -999.
     static VipNotify* getInstance();
     /// Deletes the singleton; the next getInstance makes a fresh one.
     static void destoryInstance();
 
+    /// Days of VIP left.
     int daysLeft = -999;
-    int booksRead = -999;
+    /// Books read with the VIP card.
+    int readBookNum = -999;
+    /// Reading time: hours and minutes.
     int hours = -999;
-    int minutes = -999;
+    int minute = -999;
+    /// What the books read would have cost, in fen.
     int booksPrice = -999;
-    int moneySaved = -999;
+    /// The money the card saved, in fen.
+    int saveMoney = -999;
+    /// A guest chose to buy on the promotion box and is logging in; the server never sets it.
+    bool buyAfterLogin = false;
 };

@@ -1,12 +1,46 @@
 #pragma once
 
-/// The VIP-card purchase singleton. This is its minimal form: made on first use and dropped by
-/// the log-out reset; the offers and the purchase come with the VIP cards.
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "scenes/store/VipTypeData.h"
+
+/// The VIP-card purchase singleton: the card offers of the server's VIP information, in the
+/// server's order, and the choice the card pop-up makes from them. This is its data-only form;
+/// the offer pop-up and the payment come with the VIP card screens.
 ///
-/// Threads: any thread.
+/// Threads: `getInstance` and `destoryInstance` may be called from any thread (the log-out reset
+/// runs on the host's thread). The offers are filled and read on the render thread; the list is
+/// guarded by its own lock so that a reset on another thread never tears it. A pointer from
+/// `getCards` stays valid until the next `clear` or `destoryInstance`.
 class BuyVip {
 public:
+    /// The singleton, made on first use with no offers.
     static BuyVip* getInstance();
-    /// Deletes the singleton; the next getInstance makes a fresh one.
+    /// Deletes every offer and the singleton; the next getInstance makes a fresh one.
     static void destoryInstance();
+
+    /// Deletes every offer and empties the list.
+    void clear();
+    /// Appends an offer, which the list then owns; null is ignored.
+    void addData(VipTypeData* offer);
+    /// The offers in server order (owned by the list).
+    std::vector<VipTypeData*> getCards();
+    size_t getCardCount();
+
+    /// Price (fen) and type of the card chosen for payment.
+    int price = -999;
+    int cardType = -999;
+    /// Payment channel: 0 account balance, 1 Alipay, 2 WeChat Pay.
+    int payType = 2;
+    /// The opener's callbacks after a payment made or failed.
+    std::function<void(std::string)> done;
+    std::function<void(std::string)> failed;
+
+private:
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<VipTypeData>> cards_;
 };

@@ -8,7 +8,7 @@ which says how to make every picture, sound and video it names:
      "movies": {"name.mp4": {"seconds": 2, "size": "320x240"}}}
 
 Each book becomes <out>/<name>/Iphone1334/ (json.txt, image/, sound/, movie/) and <out>/<name>.zip
-with the same layout at its root. Narration is spoken by espeak-ng and encoded to mp3 by ffmpeg;
+whose one top folder is Iphone1334/, as the app unpacks it. Narration is spoken by espeak-ng and encoded to mp3 by ffmpeg;
 videos are ffmpeg's test pattern. Usage: bookmaker.py --out DIR [--samples DIR] [book ...]
 """
 
@@ -77,7 +77,7 @@ def build_book(source, out):
         for root, _, files in os.walk(folder):
             for file in sorted(files):
                 full = os.path.join(root, file)
-                z.write(full, os.path.relpath(full, folder))
+                z.write(full, os.path.relpath(full, os.path.dirname(folder)))
     return folder, archive
 
 

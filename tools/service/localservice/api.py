@@ -118,7 +118,8 @@ class Api:
         r(["POST"], r"children/addChildren\.do", self.add_child)
         r(["POST"], r"children/deleteChildren\.do", self.delete_child)
         r(["POST"], r"children/updateChildren\.do", self.update_child)
-        r(["GET"], r"coupon_corvin/createCouponBusiness\.do", self.register)
+        # The app posts the registration so that the password stays out of URLs and logs.
+        r(["GET", "POST"], r"coupon_corvin/createCouponBusiness\.do", self.register)
         r(["POST"], r"member/updateMemberInfo\.do", self.update_member)
         r(["POST"], r"note/send\.do", self.send_code)
         r(["POST"], r"member/modifyPassword\.do", self.change_password)
@@ -732,8 +733,9 @@ class Api:
 def _first_sound(package):
     try:
         with zipfile.ZipFile(package) as archive:
+            # The package's pictures and sounds sit under its one top folder (Iphone1334/).
             names = sorted(n for n in archive.namelist()
-                           if n.startswith("sound/") and n.endswith(".mp3"))
+                           if "sound/" in n and n.endswith(".mp3"))
             return archive.read(names[0]) if names else None
     except (OSError, zipfile.BadZipFile):
         return None

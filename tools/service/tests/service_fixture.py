@@ -22,13 +22,13 @@ SIGN = "808"
 
 
 def make_books(folder):
-    """Two small packages in the book maker's layout (json.txt, image/, sound/ at the root)."""
+    """Two small packages in the book maker's layout (json.txt, image/, sound/ in Iphone1334/)."""
     os.makedirs(folder, exist_ok=True)
     for name, sound in (("feature", b"ID3 narration " * 500), ("games", b"ID3 game " * 300)):
         with zipfile.ZipFile(os.path.join(folder, name + ".zip"), "w") as archive:
-            archive.writestr("json.txt", json.dumps({"name": name, "pages": []}))
-            archive.writestr("image/p1.png", os.urandom(20000))
-            archive.writestr("sound/a.mp3", sound)
+            archive.writestr("Iphone1334/json.txt", json.dumps({"name": name, "pages": []}))
+            archive.writestr("Iphone1334/image/p1.png", os.urandom(20000))
+            archive.writestr("Iphone1334/sound/a.mp3", sound)
 
 
 class Service:

@@ -1,0 +1,105 @@
+#include "data/MemberBookFile.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+
+#include <rapidjson/document.h>
+
+#include "app/App.h"
+#include "app/MRWLayer.h"
+#include "engine/platform/FileUtils.h"
+
+namespace {
+
+struct Sequences {
+    std::mutex mutex;
+    uint64_t next = 0;
+    std::map<std::string, uint64_t> written;
+};
+
+Sequences& sequences() {
+    // Never destroyed: a library writer thread may still be writing while the process ends.
+    static Sequences* const state = new Sequences();
+    return *state;
+}
+
+void setAside(const std::string& path, const std::string& owner) {
+    std::string aside = path + ".broken";
+    std::remove(aside.c_str());
+    if (std::rename(path.c_str(), aside.c_str()) == 0)
+        App::log(owner + ": " + path + " is not a JSON object; kept as " + aside +
+                 ", the list starts without it");
+    else
+        App::log(owner + ": " + path + " is not a JSON object and could not be moved aside");
+}
+
+}  // namespace
+
+namespace MemberBookFile {
+
+std::string pathFor(const std::string& folder, const std::string& prefix) {
+    return engine::FileUtils::getInstance()->getWritablePath() + folder + "/" + prefix +
+           App::getMemberID() + ".json";
+}
+
+void createFolder(const std::string& folder) {
+    auto* files = engine::FileUtils::getInstance();
+    std::string dir = files->getWritablePath() + folder;
+    if (!files->isDirectoryExist(dir))
+        files->createDirectory(dir);
+}
+
+bool read(const std::string& path, const std::string& owner, std::unordered_map<int, int>& books) {
+    if (!engine::FileUtils::getInstance()->isFileExist(path))
+        return false;
+    std::string text = MRWLayer::readFile(path);
+    rapidjson::Document doc;
+    doc.Parse(text.c_str(), text.size());
+    if (doc.HasParseError() || !doc.IsObject()) {
+        setAside(path, owner);
+        return false;
+    }
+    for (const auto& member : doc.GetObject()) {
+        if (!member.value.IsString())
+            continue;
+        int bookId = std::atoi(member.name.GetString());
+        if (bookId <= 0)
+            continue;
+        books[bookId] = std::atoi(member.value.GetString());
+    }
+    return true;
+}
+
+Snapshot snapshot(const std::string& path, const std::unordered_map<int, int>& books) {
+    std::map<std::string, std::string> record;
+    for (const auto& entry : books) {
+        record[std::to_string(entry.first)] = std::to_string(entry.second);
+    }
+    Snapshot snap;
+    snap.path = path;
+    snap.text = MRWLayer::getStringFormMap(record);
+    Sequences& state = sequences();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    snap.sequence = ++state.next;
+    return snap;
+}
+
+bool write(const Snapshot& snap, const std::string& owner) {
+    Sequences& state = sequences();
+    // Held across the write, so that two writers of one file cannot interleave their check and
+    // their rename.
+    std::lock_guard<std::mutex> lock(state.mutex);
+    auto found = state.written.find(snap.path);
+    if (found != state.written.end() && found->second > snap.sequence)
+        return false;
+    if (!MRWLayer::writeFile(snap.text, snap.path)) {
+        App::log(owner + ": could not write " + snap.path);
+        return false;
+    }
+    state.written[snap.path] = snap.sequence;
+    return true;
+}
+
+}  // namespace MemberBookFile

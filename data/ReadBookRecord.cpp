@@ -1,0 +1,66 @@
+#include "data/ReadBookRecord.h"
+
+#include <map>
+
+#include "app/App.h"
+#include "app/MRWLayer.h"
+#include "app/MRWTime.h"
+#include "engine/platform/FileUtils.h"
+#include "net/AppHttp.h"
+
+ReadBookRecord* ReadBookRecord::create() {
+    auto* record = new ReadBookRecord();
+    record->autorelease();
+    record->retain();
+    return record;
+}
+
+void ReadBookRecord::del(ReadBookRecord* record) {
+    if (record != nullptr && record->getReferenceCount() > 0)
+        record->release();
+}
+
+void ReadBookRecord::httpUploadReadingRecord(std::function<void(ReadBookRecord*)> done) {
+    if (!needUpload)
+        return;
+    // The answer comes frames later; the record must outlive it even when `done` releases the
+    // caller's reference. The upload's own reference goes after the callback.
+    retain();
+    auto onOk = [done](ReadBookRecord* record) {
+        record->setNeedUpload(false);
+        if (done)
+            done(record);
+        record->release();
+    };
+    auto onFail = [done](ReadBookRecord* record) {
+        record->setNeedUpload(true);
+        record->WriteFile();
+        if (done)
+            done(record);
+        record->release();
+    };
+    AppHttp::getInstance()->httpUploadReadBookRecord(this, onOk, onFail);
+}
+
+std::string ReadBookRecord::toJson() const {
+    const std::map<std::string, std::string> values = {
+        {"readBookId", std::to_string(bookId)},
+        {"readChildren", std::to_string(childrenId)},
+        {"readEndTime", endTime},
+        {"readMemberId", std::to_string(memberId)},
+        {"readStartTime", startTime},
+    };
+    return MRWLayer::getStringFormMap(values);
+}
+
+bool ReadBookRecord::WriteFile() {
+    const std::string dir = engine::FileUtils::getInstance()->getWritablePath() + "readBookRecord";
+    engine::FileUtils::getInstance()->createDirectory(dir);
+    const std::string path =
+        dir + "/" + std::to_string(MRWTime::getInstance()->getRandomL()) + ".json";
+    if (!MRWLayer::writeFile(toJson(), path)) {
+        App::log("ReadBookRecord::WriteFile failed " + path);
+        return false;
+    }
+    return true;
+}

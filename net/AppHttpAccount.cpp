@@ -1,0 +1,436 @@
+// The account, child and guest calls of AppHttp. Every handler runs on the render thread; the two
+// avatar steps that the picture queue and the host report on their own threads hop there first.
+
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+
+#include <rapidjson/document.h>
+
+#include "app/App.h"
+#include "app/MRWLayer.h"
+#include "app/MRWTime.h"
+#include "bridge/CrossPlatform.h"
+#include "data/ChildInfo.h"
+#include "data/MRWDownloadImages.h"
+#include "data/MRWVisitor.h"
+#include "data/User.h"
+#include "engine/base/Director.h"
+#include "engine/base/Scheduler.h"
+#include "engine/base/Value.h"
+#include "engine/platform/FileUtils.h"
+#include "net/AppHttp.h"
+#include "net/HttpData.h"
+#include "net/ServerApi.h"
+
+namespace {
+
+constexpr int kHigh = 0;
+constexpr int kUnknown = -999;
+constexpr long kAvatarSide = 300;
+const char* const kChildrenMemberKey = "httpChildren_MemberId";
+// The server's name for the verification code that registration and the password reset send.
+const char* const kVerifyCodeParam = "verifyCode";
+
+HttpData* newPost(const std::string& path, std::map<std::string, std::string> params,
+                  int priority = 1) {
+    HttpData* task = HttpData::create();
+    task->m_type = 1;
+    task->m_url = ServerApi::url(path);
+    task->m_params = std::move(params);
+    task->m_priority = priority;
+    return task;
+}
+
+bool readAnswer(HttpData* task, rapidjson::Document& doc) {
+    return MRWLayer::getJsonObject4Json(doc, task->m_response);
+}
+
+void onRenderThread(std::function<void()> f) {
+    engine::Director::getInstance()->getScheduler()->runOnRenderThread(std::move(f));
+}
+
+void notifyAll(std::initializer_list<const char*> events) {
+    for (const char* name : events) {
+        ServerApi::notify(name);
+    }
+}
+
+std::string randomPngName() {
+    return MRWTime::getInstance()->getRandomFileName() + ".png";
+}
+
+// ---- Child list --------------------------------------------------------------------------------
+
+// An answer belongs to the member now logged in only if the last list request was sent for that
+// member; a request made without a member (id below 1) matches nobody, so a list that arrives
+// after a log-out is never taken into the guest's record.
+bool childListIsForCurrentMember() {
+    const int sent = engine::Value(MRWLayer::getFileValue(kChildrenMemberKey, "-999")).asInt();
+    return sent > 0 && sent == User::getInstance()->getMemberId();
+}
+
+void onAvatarCut(int childrenId, const std::string& cutPath) {
+    if (!childListIsForCurrentMember())
+        return;
+    if (!cutPath.empty() && engine::FileUtils::getInstance()->isFileExist(cutPath)) {
+        User* user = User::getInstance();
+        ChildInfo* child = user->getChild(childrenId);
+        user->addChild(child);
+        child->setPath(cutPath);
+    }
+    ServerApi::notify("BabyCenterSceneChangeChildren");
+}
+
+void onAvatarDownloaded(int childrenId, const std::string& downloaded) {
+    if (!childListIsForCurrentMember())
+        return;
+    User* user = User::getInstance();
+    ChildInfo* child = user->getChild(childrenId);
+    user->addChild(child);
+    const std::string dir = child->getDirectory();
+    if (dir.empty())
+        return;
+    CrossPlatform::getInstance()->cutTheRounded(
+        downloaded, dir + "/" + randomPngName(), kAvatarSide, kAvatarSide, "",
+        [childrenId](std::string cutPath) {
+            onRenderThread([childrenId, cutPath] { onAvatarCut(childrenId, cutPath); });
+        },
+        "", HostReplyCallback());
+}
+
+void queueAvatarDownload(int childrenId, const std::string& url, const std::string& dir) {
+    if (url.empty() || dir.empty())
+        return;
+    MRWDownloadImages::newDownloadImage(
+        url, dir, randomPngName(), 0, 0,
+        [childrenId](std::string path) {
+            onRenderThread([childrenId, path] { onAvatarDownloaded(childrenId, path); });
+        },
+        MRWDownloadImages::Callback());
+}
+
+void onChildList(HttpData* task) {
+    rapidjson::Document doc;
+    if (!readAnswer(task, doc) || MRWLayer::getIntForJson(kUnknown, doc, "code") != 0)
+        return;
+    rapidjson::Value data;
+    MRWLayer::getJsonArray4Json(data, doc, "data");
+    if (!childListIsForCurrentMember())
+        return;
+    User* user = User::getInstance();
+    MRWLayer::getDataForJsonArray(data, [user](rapidjson::Value& element, int index) {
+        const int id = MRWLayer::getInt4Json(kUnknown, element, "childrenId");
+        const std::string url = MRWLayer::getString4Json("", element, "avatarUrl");
+        ChildInfo* child = ChildInfo::create();
+        child->setChildrenId(id)
+            ->setChildrenSex(MRWLayer::getInt4Json(kUnknown, element, "childrenSex"))
+            ->setChildrenName(MRWLayer::getString4Json("", element, "childrenName"))
+            ->setChildrenBirth(MRWLayer::getString4Json("", element, "childrenBirth"))
+            ->setUrl(url);
+        const std::string dir = child->getDirectory();
+        user->addChild(child);  // may release `child` into the record already held
+        queueAvatarDownload(id, url, dir);
+        if (index == 0 && user->getChildId() < 1)
+            user->setChildId(id);
+    });
+    notifyAll({"BabyCenterSceneShowChild", "BaByCenterSceneChildInfoReferHeadPortrait",
+               "IndexSceneDownloadHead", "removeHttpWaitingLayer",
+               "BabyCenterSceneChangeChildren"});
+}
+
+// ---- Registration and log-in -------------------------------------------------------------------
+
+void onRegistration(HttpData* task, const std::function<void(std::string)>& done) {
+    rapidjson::Document doc;
+    const bool readable = readAnswer(task, doc);
+    if (!readable || !MRWLayer::getBoolForJson(false, doc, "result")) {
+        const std::string fail = readable ? MRWLayer::getStringForJson("", doc, "fail") : "";
+        if (fail.empty())
+            ServerApi::toast("ZHUCESHIBAI");
+        else
+            ServerApi::toastText(fail);
+        ServerApi::notify("LoginScenehttpAccountRegisteOver");
+        return;
+    }
+    const int memberId = MRWLayer::getIntForJson(kUnknown, doc, "data", "memberId");
+    if (memberId < 1)
+        return;
+    const int sex =
+        engine::Value(MRWLayer::getStringForJson("1", doc, "data", "memberSex")).asInt();
+    ServerApi::toast("MESAAGEBOX_REGISTER_SUCCESS");
+    User::getInstance()
+        ->setMemberId(memberId)
+        ->setUserAccount(MRWLayer::getStringForJson("", doc, "data", "memberName"))
+        ->setSex(sex)
+        ->setUserCity(MRWLayer::getStringForJson("", doc, "data", "memberCity"))
+        ->setUserProvince(MRWLayer::getStringForJson("", doc, "data", "memberProvince"));
+    AppHttp::getInstance()->httpUserRedPackets(std::function<void()>());
+    if (done)
+        done(MRWLayer::getStringForJson("", doc, "data", "couponSum"));
+}
+
+void onLoggedIn(HttpData* task) {
+    rapidjson::Document doc;
+    if (!readAnswer(task, doc)) {
+        ServerApi::notify("USER_LOGIN_FAILED");
+        return;
+    }
+    const int memberId = MRWLayer::getIntForJson(kUnknown, doc, "data", "memberId");
+    if (!MRWLayer::getBoolForJson(false, doc, "result") || memberId < 1) {
+        const std::string message = MRWLayer::getStringForJson("", doc, "errorMessage");
+        ServerApi::notify("USER_LOGIN_FAILED");
+        if (!message.empty())
+            ServerApi::toastText(message);
+        return;
+    }
+    MRWVisitor::getInstance()->logoutVisitor();
+    User::getInstance()
+        ->setMemberId(memberId)
+        ->setUserAccount(task->m_userValue.asString())
+        ->setSex(MRWLayer::getIntForJson(kUnknown, doc, "data", "memberSex"))
+        ->setUserCity(MRWLayer::getStringForJson("", doc, "data", "memberCity"))
+        ->setUserProvince(MRWLayer::getStringForJson("", doc, "data", "memberProvince"));
+    App::loginCallback(true, std::function<void()>());
+    ServerApi::notify("USER_LOGIN_SUCCESS");
+}
+
+}  // namespace
+
+// ---- Children ----------------------------------------------------------------------------------
+
+void AppHttp::httpChildren() {
+    const std::string memberId = std::to_string(User::getInstance()->getMemberId());
+    HttpData* task = newPost("children/childrenList.do",
+                             {{"memberId", memberId}, {"resource", App::m_resource}});
+    MRWLayer::setFileValue(kChildrenMemberKey, memberId);
+    task->setCallback(onChildList);
+    newHttp(task);
+}
+
+void AppHttp::httpAddChild(ChildInfo* child) {
+    if (!child) {
+        App::log("AppHttp::httpAddChild without a record");
+        return;
+    }
+    HttpData* task = newPost("children/addChildren.do",
+                             {{"memberId", App::getMemberID()},
+                              {"childrenName", child->getChildrenName()},
+                              {"childrenSex", std::to_string(child->getChildrenSex())},
+                              {"childrenBirth", child->getChildrenBirth()},
+                              {"resource", App::m_resource}});
+    ChildInfo::del(child);
+    task->setCallback([](HttpData* answered) {
+        rapidjson::Document doc;
+        if (readAnswer(answered, doc) && MRWLayer::getIntForJson(kUnknown, doc, "childrenId") > 0) {
+            ServerApi::toast("MESAAGEBOX_ADDCHILD_SUCCESS");
+            ServerApi::notify("BabyCenterSceneChangeChildren");
+            AppHttp::getInstance()->httpChildren();
+            return;
+        }
+        ServerApi::toast("MESAAGEBOX_ADDCHILD_ERROR");
+    });
+    task->setCallbackerror([](HttpData*) { ServerApi::toast("MESAAGEBOX_ADDCHILD_ERROR"); });
+    newHttp(task);
+}
+
+void AppHttp::httpDeleteChild(int childrenId) {
+    HttpData* task =
+        newPost("children/deleteChildren.do", {{"memberId", App::getMemberID()},
+                                               {"childrenId", std::to_string(childrenId)},
+                                               {"resource", App::m_resource}});
+    task->m_userInt = childrenId;
+    task->setCallback([](HttpData* answered) {
+        rapidjson::Document doc;
+        if (readAnswer(answered, doc) && MRWLayer::getIntForJson(kUnknown, doc, "code") == 0) {
+            User::getInstance()->delChild(answered->m_userInt);
+            ServerApi::toast("SHANCHUBAOBEICHENGGONG");
+            ServerApi::notify("BabyCenterSceneChangeChildren");
+            return;
+        }
+        ServerApi::toast("SHANCHUBAOBEISHIBAI");
+    });
+    task->setCallbackerror([](HttpData*) { ServerApi::toast("SHANCHUBAOBEISHIBAI"); });
+    newHttp(task);
+}
+
+void AppHttp::httpAmendBabyInfo(int childrenId, ChildInfo* info) {
+    if (!info) {
+        App::log("AppHttp::httpAmendBabyInfo without a record");
+        return;
+    }
+    // The callbacks share the record; it is released once the queue is done with the task,
+    // whether the task was answered, failed or dropped while waiting.
+    engine::RefPtr<ChildInfo> record(info);
+    info->release();
+    HttpData* task = newPost("children/updateChildren.do",
+                             {{"childrenId", std::to_string(childrenId)},
+                              {"childrenName", record->getChildrenName()},
+                              {"childrenSex", std::to_string(record->getChildrenSex())},
+                              {"childrenBirth", record->getChildrenBirth()},
+                              {"resource", "iphone6"}});
+    task->m_userInt = childrenId;
+    task->setCallback([record](HttpData* answered) {
+        rapidjson::Document doc;
+        if (!readAnswer(answered, doc))
+            return;
+        if (MRWLayer::getIntForJson(kUnknown, doc, "code") != 0) {
+            notifyAll({"BabyCenterSceneAmendBabyInfoFail", "removeHttpWaitingLayer"});
+            ServerApi::toast("MODIFY_INFO_FAILED");
+            return;
+        }
+        record->setChildrenId(answered->m_userInt);
+        record->writeFile();
+        User* user = User::getInstance();
+        const int currentId = user->getChildId();
+        const bool held = user->hasChild(currentId);
+        ChildInfo* current = user->getChild(currentId);
+        current->setChildrenName(record->getChildrenName())
+            ->setChildrenBirth(record->getChildrenBirth())
+            ->setChildrenSex(record->getChildrenSex());
+        if (!held)
+            ChildInfo::del(current);
+        notifyAll({"BabyCenterSceneAmendBabyInfo", "removeHttpWaitingLayer"});
+        ServerApi::toast("XIUGAIXINXICHENGGONG");
+    });
+    task->setCallbackerror([record](HttpData*) {
+        ServerApi::toast("MODIFY_INFO_FAILED");
+        ServerApi::notify("removeHttpWaitingLayer");
+    });
+    newHttp(task);
+}
+
+// ---- Member
+// --------------------------------------------------------------------------------------
+
+void AppHttp::httpAccountRegiste(std::string memberName, std::string memberPasswd,
+                                 std::string verifyCode,
+                                 const std::function<void(std::string)>& onRegistered) {
+    // Sent as a form body rather than in the URL, so the password never stands in a request line
+    // that servers and proxies write to their access logs.
+    HttpData* task = newPost("coupon_corvin/createCouponBusiness.do",
+                             {{"memberName", memberName},
+                              {"memberPasswd", memberPasswd},
+                              {"resource", App::m_resource},
+                              {kVerifyCodeParam, verifyCode}},
+                             kHigh);
+    task->setCallback(
+        [onRegistered](HttpData* answered) { onRegistration(answered, onRegistered); });
+    task->setCallbackerror([](HttpData*) {
+        ServerApi::toast("NETEXCEPTION");
+        ServerApi::notify("LoginScenehttpAccountRegisteOver");
+    });
+    newHttp(task);
+}
+
+void AppHttp::httpAmendUserInfo(int sex, std::string city, std::string province) {
+    HttpData* task = newPost("member/updateMemberInfo.do",
+                             {{"memberId", App::getMemberID()},
+                              {"city", city},
+                              {"sex", std::to_string(sex)},
+                              {"province", province},
+                              {"resource", App::m_resource}},
+                             kHigh);
+    task->setCallback([sex, city, province](HttpData* answered) {
+        rapidjson::Document doc;
+        if (readAnswer(answered, doc) && MRWLayer::getIntForJson(-1, doc, "code") == 0) {
+            User::getInstance()->setSex(sex)->setUserCity(city)->setUserProvince(province);
+            ServerApi::toast("XIUGAIXINXICHENGGONG");
+            notifyAll(
+                {"MODIFY_USER_INFO_SUCCESS", "REFRESH_USER_INFO_OVER", "removeHttpWaitingLayer"});
+            return;
+        }
+        ServerApi::toast("MODIFY_INFO_FAILED");
+        notifyAll({"MODIFY_USER_INFO_FAILED", "removeHttpWaitingLayer"});
+    });
+    task->setCallbackerror([](HttpData*) {
+        ServerApi::toast("NETEXCEPTION");
+        notifyAll({"MODIFY_USER_INFO_FAILED", "removeHttpWaitingLayer"});
+    });
+    newHttp(task);
+}
+
+void AppHttp::httpLogIn(std::string& username, std::string password) {
+    HttpData* task = newPost(
+        "member/login.do",
+        {{"username", username}, {"password", password}, {"resource", App::m_resource}}, kHigh);
+    task->m_userValue = engine::Value(username);
+    task->setCallback(onLoggedIn);
+    task->setCallbackerror([](HttpData*) {
+        ServerApi::toast("NETEXCEPTION");
+        ServerApi::notify("USER_LOGIN_FAILED");
+    });
+    newHttp(task);
+}
+
+void AppHttp::httpCAPTCHA(std::string mobileNum) {
+    HttpData* task =
+        newPost("note/send.do",
+                {{"mobileNum", mobileNum}, {"type", "2"}, {"resource", App::m_resource}}, kHigh);
+    task->setCallback([](HttpData* answered) {
+        rapidjson::Document doc;
+        if (!readAnswer(answered, doc)) {
+            ServerApi::toast("YANZHENGMAQINGQIUSHIBAIQINGCHONGSHI");
+            return;
+        }
+        if (MRWLayer::getIntForJson(1, doc, "code") != 0) {
+            const std::string desc = MRWLayer::getStringForJson("", doc, "desc");
+            if (desc.empty())
+                ServerApi::toast("YANZHENGMAQINGQIUSHIBAIQINGCHONGSHI");
+            else
+                ServerApi::toastText(desc);
+            return;
+        }
+        MRWLayer::setFileValue("codeTime", std::to_string(MRWLayer::getCurrentTime4Second()));
+        ServerApi::toast("MESAAGEBOX_GETCODE_SUCCESS");
+        App::startTime();
+    });
+    task->setCallbackerror(
+        [](HttpData*) { ServerApi::toast("YANZHENGMAQINGQIUSHIBAIQINGCHONGSHI"); });
+    newHttp(task);
+}
+
+void AppHttp::httpChangePassword(std::string memberName, std::string password,
+                                 std::string verifyCode) {
+    HttpData* task = newPost(
+        "member/modifyPassword.do",
+        {{"memberName", memberName}, {"password", password}, {kVerifyCodeParam, verifyCode}},
+        kHigh);
+    task->setCallback([](HttpData* answered) {
+        rapidjson::Document doc;
+        if (readAnswer(answered, doc) && MRWLayer::getIntForJson(1, doc, "code") == 0)
+            ServerApi::toast("MESAAGEBOX_FORGETPASSWORD_SUCCESS");
+        else
+            ServerApi::toast("MESAAGEBOX_FORGETPASSWORD_ERROR");
+    });
+    task->setCallbackerror([](HttpData*) { ServerApi::toast("MESAAGEBOX_FORGETPASSWORD_ERROR"); });
+    newHttp(task);
+}
+
+// ---- Guest
+// ---------------------------------------------------------------------------------------
+
+void AppHttp::httpVisitorMemberId(std::string equipmentCode, const std::function<void(int)>& onId,
+                                  const std::function<void()>& onFail) {
+    HttpData* task =
+        newPost("member/TouristRegister",
+                {{"equipmentCode", equipmentCode}, {"resource", App::m_resource}}, kHigh);
+    task->setCallback([onId, onFail](HttpData* answered) {
+        rapidjson::Document doc;
+        const bool ok = readAnswer(answered, doc) && MRWLayer::getBoolForJson(false, doc, "result");
+        // A guest id is 0 or above; an answer without one is a failure, not an id.
+        const int id = ok ? MRWLayer::getIntForJson(kUnknown, doc, "memberId") : kUnknown;
+        if (id >= 0) {
+            if (onId)
+                onId(id);
+        } else if (onFail) {
+            onFail();
+        }
+    });
+    task->setCallbackerror([onFail](HttpData*) {
+        if (onFail)
+            onFail();
+    });
+    newHttp(task);
+}

@@ -1,0 +1,446 @@
+#include <cstdint>
+#include <cstdio>
+#include <mutex>
+#include <string>
+
+#include <rapidjson/document.h>
+
+#include "app/App.h"
+#include "app/MRWLayer.h"
+#include "app/MRWStruct.h"
+#include "bridge/CrossPlatform.h"
+#include "data/Book.h"
+#include "data/BookCache.h"
+#include "data/BookCityCache.h"
+#include "data/BookStoreCache.h"
+#include "data/CityButtonInfo.h"
+#include "data/MRWDownloadImages.h"
+#include "data/StorePage.h"
+#include "engine/base/Director.h"
+#include "engine/base/Scheduler.h"
+#include "engine/platform/FileUtils.h"
+#include "net/AppHttp.h"
+#include "net/HttpData.h"
+#include "net/ServerApi.h"
+#include "scenes/store/MRWBuyBook.h"
+
+namespace {
+
+constexpr int kGet = 0;
+constexpr int kPost = 1;
+constexpr int kHigh = 0;
+constexpr int kNormal = 1;
+constexpr int kStorePageSize = 8;
+constexpr const char* kStoreRefreshKey = "BookStoreNeedRefresh";
+
+std::string writable() {
+    return engine::FileUtils::getInstance()->getWritablePath();
+}
+
+HttpData* newTask(int type, int priority, std::string url) {
+    HttpData* task = HttpData::create();
+    task->m_type = type;
+    task->m_priority = priority;
+    task->m_url = std::move(url);
+    return task;
+}
+
+// A price the server writes in yuan. With `integerFallback`, a whole number (which the decimal
+// getter rejects) is read again as an integer.
+int priceInFen(const rapidjson::Value& source, const char* key, bool integerFallback,
+               const std::string& outer = "") {
+    const std::string k1 = outer.empty() ? key : outer;
+    const std::string k2 = outer.empty() ? "" : key;
+    int fen = ServerApi::yuanToFen(MRWLayer::getDouble4Json(-999.0, source, k1, k2));
+    if (integerFallback && fen == -99900)
+        fen =
+            ServerApi::yuanToFen(static_cast<double>(MRWLayer::getInt4Json(-999, source, k1, k2)));
+    return fen;
+}
+
+std::string formatKey(const char* format, int a) {
+    char key[96];
+    std::snprintf(key, sizeof key, format, a);
+    return key;
+}
+
+std::string formatKey(const char* format, int a, int b) {
+    char key[96];
+    std::snprintf(key, sizeof key, format, a, b);
+    return key;
+}
+
+// The comment records keep a plain integer in the record's pointer-sized field.
+engine::Ref* integerAsRef(long long value) {
+    return reinterpret_cast<engine::Ref*>(static_cast<intptr_t>(value));
+}
+
+// The render thread writes the shared cache; the log-out reset may clear it from the host's
+// thread, holding the same lock.
+void writeRecord(const std::string& key, long long number, const std::string& text,
+                 engine::Ref* ref) {
+    std::lock_guard<std::mutex> lock(App::getDataMutex());
+    MRWStruct::initMapMRWStruct(&App::GetInstance()->myData, key, number, text, ref);
+}
+
+void raiseStoreRefresh() {
+    std::lock_guard<std::mutex> lock(App::getDataMutex());
+    MRWStructMap& data = App::GetInstance()->myData;
+    long long count = MRWStruct::getMapInt64(data, kStoreRefreshKey, -999);
+    MRWStruct::initMapMRWStruct(&data, kStoreRefreshKey, count <= 0 ? 1 : count + 1, "", nullptr);
+}
+
+// The leading decimal number of a text; 0 without one.
+long long leadingNumber(const std::string& text) {
+    return stringTo<long long>(text);
+}
+
+void run(const std::function<void()>& f) {
+    if (f)
+        f();
+}
+
+// Book city ----------------------------------------------------------------------------------
+
+bool takeCastles(const std::string& body) {
+    rapidjson::Document doc;
+    if (!MRWLayer::getJsonObject4Json(doc, body) || MRWLayer::getIntForJson(-999, doc, "code") != 0)
+        return false;
+    BookCityCache* cache = BookCityCache::getInstance();
+    cache->allClear();
+    rapidjson::Value castles;
+    if (MRWLayer::getJsonArray4Json(castles, doc, "data")) {
+        MRWLayer::getDataForJsonArray(castles, [cache](rapidjson::Value& castle, int) {
+            int castleId = MRWLayer::getInt4Json(-999, castle, "castleId");
+            if (castleId == -999) {
+                App::log("httpBookCityInfo: castle without castleId skipped");
+                return;
+            }
+            CityButtonInfo* info = CityButtonInfo::create();
+            info->storeId = castleId;
+            info->url = MRWLayer::getString4Json("", castle, "bgUrl");
+            info->type = MRWLayer::getInt4Json(-999, castle, "storeBorder") == 1;
+            info->storeName = MRWLayer::getString4Json("", castle, "castleName");
+            cache->addStore(castleId, info);
+        });
+    }
+    ServerApi::notify("removeHttpWaitingLayer");
+    ServerApi::notify("CitySceneReferView");
+    cache->writeFile();
+    return true;
+}
+
+// Store pages --------------------------------------------------------------------------------
+
+void fetchCoverWhenMissing(int bookId, const std::string& coverUrl) {
+    const std::string dir = writable() + "bookCover";
+    const std::string name = std::to_string(bookId) + ".png";
+    const std::string path = dir + "/" + name;
+    auto* files = engine::FileUtils::getInstance();
+    bool present = files->isFileExist(path);
+    if (present && App::initImage(path))
+        return;
+    if (present)
+        files->removeFile(path);
+    if (coverUrl.empty())
+        return;
+    MRWDownloadImages::newDownloadImage(
+        coverUrl, dir, name, 0, 0,
+        [](std::string) {
+            engine::Director::getInstance()->getScheduler()->runOnRenderThread(raiseStoreRefresh);
+        },
+        [](std::string) {});
+}
+
+void takeStoreBook(StorePage* page, rapidjson::Value& element, int place) {
+    int bookId = MRWLayer::getInt4Json(-999, element, "bookId");
+    page->addBook(place, bookId);
+
+    Book* book = Book::create();
+    book->m_bookId = bookId;
+    book->m_coverURL = MRWLayer::getString4Json("", element, "bookCoverUrl");
+    book->m_author = MRWLayer::getString4Json("", element, "bookAuthor");
+    book->m_bookmarketPrice = priceInFen(element, "bookmarketPrice", false);
+    book->m_bookPlayUrl = MRWLayer::getString4Json("", element, "bookPlayUrl");
+    book->m_bookPress = MRWLayer::getString4Json("", element, "bookPress");
+    book->m_bookPrice = priceInFen(element, "bookPrice", true);
+    book->m_hashBuy = MRWLayer::getInt4Json(-999, element, "hashBuy");
+    book->m_name = MRWLayer::getString4Json("", element, "bookName");
+    book->m_isNew = MRWLayer::getInt4Json(-999, element, "isNewTarnWick");
+    const std::string coverUrl = book->m_coverURL;
+    BookCache::getInstance()->addBook(book);
+
+    if (bookId > 0)
+        fetchCoverWhenMissing(bookId, coverUrl);
+}
+
+bool takeStorePage(HttpData* task) {
+    rapidjson::Document doc;
+    if (!MRWLayer::getJsonObject4Json(doc, task->m_response) ||
+        MRWLayer::getIntForJson(-999, doc, "code") != 0)
+        return false;
+    const int storeId = task->m_userValue.asInt();
+    const int pageIndex = task->m_userInt;
+    BookStoreCache* stores = BookStoreCache::getInstance();
+    int total = MRWLayer::getIntForJson(-999, doc, "totalCount");
+    if (total >= 0)
+        stores->netCallback(storeId, total);
+    else
+        App::log("httpBookStoreSceneCurrentlyPageBookListInfo: answer without totalCount", storeId);
+
+    auto* page = new StorePage(storeId, pageIndex);
+    rapidjson::Value books;
+    if (MRWLayer::getJsonArray4Json(books, doc, "data")) {
+        MRWLayer::getDataForJsonArray(books, [page](rapidjson::Value& element, int place) {
+            takeStoreBook(page, element, place);
+        });
+    }
+    stores->netCallBack(storeId, pageIndex, page);
+    raiseStoreRefresh();
+    ServerApi::notify("showPageNumber");
+    return true;
+}
+
+// Book information ---------------------------------------------------------------------------
+
+void takeBookInfo(const std::string& body, const std::function<void(std::string)>& onInfo) {
+    rapidjson::Document doc;
+    if (!MRWLayer::getJsonObject4Json(doc, body)) {
+        ServerApi::toast("HUOQUSHUJIXIANGQINGYICHANG", false);
+        return;
+    }
+    if (MRWLayer::getIntForJson(1, doc, "code") != 0)
+        return;
+    auto text = [&doc](const char* key) {
+        return MRWLayer::getStringForJson("", doc, "data", key);
+    };
+    Book* book = Book::create();
+    book->m_bookId = MRWLayer::getIntForJson(-999, doc, "data", "bookId");
+    book->m_coverURL = text("bookCoverUrl");
+    book->m_author = text("bookAuthor");
+    book->m_bookmarketPrice = priceInFen(doc, "bookmarketPrice", false, "data");
+    book->m_bookPlayUrl = text("bookPlayUrl");
+    book->m_bookPress = text("bookPress");
+    book->m_bookPrice = priceInFen(doc, "bookPrice", true, "data");
+    book->m_name = text("bookName");
+    book->m_content = text("bookIntroduction");
+    book->m_bookPage = MRWLayer::getIntForJson(-999, doc, "data", "bookPage");
+    book->m_score = static_cast<int>(
+        static_cast<float>(MRWLayer::getDouble4Json(4.0, doc, "data", "avgScore")));
+    const int price = book->m_bookPrice;
+    const std::string name = book->m_name;
+    BookCache::getInstance()->addBook(book);
+    MRWBuyBook::GetInstance()->price = price;
+    if (onInfo)
+        onInfo(name);
+}
+
+// Comments -----------------------------------------------------------------------------------
+
+void fetchVoiceWhenMissing(int gevalId, const std::string& url) {
+    const std::string dir = writable() + "voiceComment";
+    const std::string name = std::to_string(gevalId) + ".mp3";
+    if (engine::FileUtils::getInstance()->isFileExist(dir + "/" + name))
+        return;
+    CrossPlatform::getInstance()->DownLoadFile(url, dir, name, App::getOnlyKey(), {},
+                                               App::getOnlyKey(), {});
+}
+
+void takeComment(int bookId, rapidjson::Value& comment, int position) {
+    const int gevalId = MRWLayer::getInt4Json(0, comment, "gevalId");
+    const int type = MRWLayer::getInt4Json(0, comment, "gevalType");
+    const int score = MRWLayer::getInt4Json(5, comment, "gevalScores");
+    const std::string memberName = MRWLayer::getString4Json("", comment, "memberName");
+    const int memberId = MRWLayer::getInt4Json(0, comment, "memberId");
+    const std::string avatarUrl = MRWLayer::getString4Json("", comment, "avatarUrl");
+    const long long time = leadingNumber(MRWLayer::getString4Json("", comment, "gevalAddtime"));
+    const std::string title = MRWLayer::getString4Json("", comment, "gevalTitle");
+    const std::string content = MRWLayer::getString4Json("", comment, "gevalContent");
+    const std::string voiceUrl = MRWLayer::getString4Json("", comment, "gevalVoiceUrl");
+    long long voiceLength = leadingNumber(MRWLayer::getString4Json("", comment, "voiceDuration"));
+    if (voiceLength <= 0)
+        voiceLength = 2;
+
+    const std::string indexKey = formatKey("comment_bookid=%d+index=%d", bookId, position);
+    const std::string authorKey =
+        formatKey("comment_gevalId=%d+commentTime+memberName+memberId", gevalId);
+    const std::string avatarKey = formatKey("comment_gevalId=%d+memberId+AvatarUrl", gevalId);
+    if (type == 0) {
+        writeRecord(indexKey, gevalId, "TEXT", nullptr);
+        writeRecord(formatKey("comment_gevalId=%d+score+content", gevalId), score, content,
+                    nullptr);
+        writeRecord(authorKey, time, memberName, integerAsRef(memberId));
+        writeRecord(formatKey("comment_gevalId=%d+title", gevalId), -999, title, nullptr);
+        writeRecord(avatarKey, memberId, avatarUrl, nullptr);
+    } else if (!voiceUrl.empty()) {
+        writeRecord(indexKey, gevalId, "VOICE", nullptr);
+        writeRecord(formatKey("comment_gevalId=%d+score+url+gevalTime", gevalId), score, voiceUrl,
+                    integerAsRef(voiceLength));
+        writeRecord(authorKey, time, memberName, integerAsRef(memberId));
+        writeRecord(avatarKey, memberId, avatarUrl, nullptr);
+        fetchVoiceWhenMissing(gevalId, voiceUrl);
+    }
+}
+
+bool takeComments(HttpData* task) {
+    rapidjson::Document doc;
+    if (!MRWLayer::getJsonObject4Json(doc, task->m_response) ||
+        MRWLayer::getIntForJson(-999, doc, "status") != 1)
+        return false;
+    const int bookId = task->m_userValue.asInt();
+    rapidjson::Value comments;
+    if (MRWLayer::getJsonArray4Json(comments, doc, "data", "data")) {
+        MRWLayer::getDataForJsonArray(comments, [bookId](rapidjson::Value& comment, int position) {
+            takeComment(bookId, comment, position);
+        });
+    }
+    writeRecord(formatKey("comment_bookid=%d", bookId),
+                MRWLayer::getIntForJson(-999, doc, "data", "count"), "", nullptr);
+    return true;
+}
+
+}  // namespace
+
+void AppHttp::httpBookCityInfo(const std::function<void()>& onFail) {
+    HttpData* task = newTask(kGet, kHigh,
+                             ServerApi::getUrl("castle", {{"memberId", App::getMemberID()},
+                                                          {"page", "1"},
+                                                          {"pagesize", "1000"},
+                                                          {"resource", App::m_resource}}));
+    task->setCallback([onFail](HttpData* answered) {
+        if (!takeCastles(answered->m_response))
+            run(onFail);
+    });
+    task->setCallbackerror([onFail](HttpData*) { run(onFail); });
+    newHttp(task);
+}
+
+void AppHttp::httpBookStoreSceneCurrentlyPageBookListInfo(int storeId, int pageIndex,
+                                                          std::string visitFrom) {
+    HttpData* task = newTask(kGet, pageIndex == 0 ? kHigh : kNormal,
+                             ServerApi::getUrl("castle/" + std::to_string(storeId),
+                                               {{"page", std::to_string(pageIndex + 1)},
+                                                {"pagesize", std::to_string(kStorePageSize)},
+                                                {"resource", App::m_resource},
+                                                {"memberId", App::getMemberID()},
+                                                {"visitFrom", visitFrom}}));
+    task->m_userValue = engine::Value(storeId);
+    task->m_userInt = pageIndex;
+    task->setCallback([](HttpData* answered) {
+        if (!takeStorePage(answered)) {
+            ServerApi::toast("SHUJUYICHANG");
+            ServerApi::notify("removeHttpWaitingLayer");
+        }
+    });
+    task->setCallbackerror([](HttpData*) {
+        ServerApi::toast("NETEXCEPTION");
+        ServerApi::notify("removeHttpWaitingLayer");
+    });
+    newHttp(task);
+}
+
+void AppHttp::httpBookInfo(int bookId, const std::function<void(std::string)>& onInfo) {
+    HttpData* task = newTask(
+        kGet, kNormal,
+        ServerApi::getUrl("store/book/" + std::to_string(bookId),
+                          {{"memberId", App::getMemberID()}, {"resource", App::m_resource}}));
+    task->setCallback([onInfo](HttpData* answered) { takeBookInfo(answered->m_response, onInfo); });
+    task->setCallbackerror(
+        [](HttpData*) { ServerApi::toast("HUOQUSHUJIXIANGQINGYICHANG", false); });
+    newHttp(task);
+}
+
+void AppHttp::httpThe_relationship_between_human_and_books(
+    int bookId, const std::function<void(int)>& onRelation) {
+    HttpData* task = newTask(kGet, kHigh,
+                             ServerApi::getUrl("member/newWhatIsTheRelationshipBetweenUserAndBook",
+                                               {{"memberId", std::to_string(App::getMemberId())},
+                                                {"bookId", std::to_string(bookId)},
+                                                {"resource", App::m_resource}}));
+    task->setCallback([onRelation](HttpData* answered) {
+        rapidjson::Document doc;
+        if (!MRWLayer::getJsonObject4Json(doc, answered->m_response))
+            return;
+        if (!MRWLayer::getBoolForJson(false, doc, "result")) {
+            ServerApi::toast("SHUJIZHUANGTAIHUOQUSHIBAI");
+            return;
+        }
+        if (onRelation)
+            onRelation(MRWLayer::getIntForJson(0, doc, "code"));
+    });
+    task->setCallbackerror([](HttpData*) { ServerApi::toast("SHUJIZHUANGTAIHUOQUSHIBAI"); });
+    newHttp(task);
+}
+
+void AppHttp::httpComments(int bookId, const std::function<void()>& onDone) {
+    HttpData* task = newTask(kPost, kNormal, ServerApi::url("memberEvaluate/getEvaluate"));
+    task->m_params = {{"bookId", std::to_string(bookId)},
+                      {"resource", App::m_resource},
+                      {"page", "0"},
+                      {"pageSize", "20"}};
+    task->m_userValue = engine::Value(bookId);
+    task->setCallback([](HttpData* answered) {
+        if (!takeComments(answered))
+            return;
+        // The caller's completion is registered once, as the error callback, and serves both.
+        if (HttpData::Callback done = answered->getCallbackerror())
+            done(answered);
+    });
+    task->setCallbackerror([onDone](HttpData*) { run(onDone); });
+    newHttp(task);
+}
+
+void AppHttp::httpSendComment(int bookId, int score, std::string text) {
+    HttpData* task = newTask(kPost, kNormal, ServerApi::url("memberEvaluate/addEvaluate"));
+    task->m_params = {{"memberId", App::getMemberID()},
+                      {"bookId", std::to_string(bookId)},
+                      {"type", "0"},
+                      {"comment", text},
+                      {"gevalIsAnonymous", "1"},
+                      {"title", "*****"},
+                      {"score", std::to_string(score)},
+                      {"resource", "iphone6"},
+                      {"voiceDuration", "0"},
+                      {"file", ""}};
+    task->setCallback([](HttpData* answered) {
+        rapidjson::Document doc;
+        if (!MRWLayer::getJsonObject4Json(doc, answered->m_response))
+            return;
+        if (MRWLayer::getIntForJson(0, doc, "status") == 1) {
+            ServerApi::notify("HttpSendCommentSuccess");
+            ServerApi::toast("COMMENT_SUCCESS");
+            return;
+        }
+        std::string message = MRWLayer::getStringForJson("", doc, "errorMessage");
+        if (message.empty())
+            ServerApi::toast("COMMENT_FAILED");
+        else
+            ServerApi::toastText(message);
+    });
+    task->setCallbackerror([](HttpData*) { ServerApi::toast("COMMENT_FAILED"); });
+    newHttp(task);
+}
+
+void AppHttp::httpDeleteComment(int gevalId, const std::function<void()>& onDeleted,
+                                const std::function<void()>& onFailed) {
+    HttpData* task = newTask(kPost, kHigh, ServerApi::url("memberEvaluate/delEvaluate"));
+    task->m_params = {{"gevalId", std::to_string(gevalId)},
+                      {"memberId", App::getMemberID()},
+                      {"resource", App::m_resource}};
+    task->setCallback([onDeleted, onFailed](HttpData* answered) {
+        rapidjson::Document doc;
+        if (!MRWLayer::getJsonObject4Json(doc, answered->m_response))
+            return;
+        if (MRWLayer::getIntForJson(0, doc, "status") == 1) {
+            run(onDeleted);
+            return;
+        }
+        ServerApi::toast("SHANCHUPINGLUNSHIBAI");
+        run(onFailed);
+    });
+    task->setCallbackerror([onFailed](HttpData*) {
+        ServerApi::toast("SHANCHUPINGLUNSHIBAI");
+        run(onFailed);
+    });
+    newHttp(task);
+}

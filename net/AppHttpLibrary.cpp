@@ -1,0 +1,407 @@
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <rapidjson/document.h>
+
+#include "app/App.h"
+#include "app/ControlScene.h"
+#include "app/MRWLayer.h"
+#include "app/MRWStruct.h"
+#include "bridge/CrossPlatform.h"
+#include "data/Book.h"
+#include "data/BookCache.h"
+#include "data/BorrowBook.h"
+#include "data/MRWVisitor.h"
+#include "data/MemberBookFile.h"
+#include "data/MyBook.h"
+#include "data/ReadBookRecord.h"
+#include "engine/base/Director.h"
+#include "engine/base/Scheduler.h"
+#include "engine/platform/FileUtils.h"
+#include "net/AppHttp.h"
+#include "net/HttpData.h"
+#include "net/ServerApi.h"
+
+namespace {
+
+constexpr int kUnset = -999;
+constexpr int kGet = 0;
+constexpr int kPost = 1;
+constexpr int kHigh = 0;
+constexpr int kNormal = 1;
+constexpr const char* kGatewayPath = "rest/api/service";
+constexpr const char* kGatewayVersion = "1.0";
+constexpr const char* kLibraryReloaded = "BookDeleteOrDownloadInBookRoom";
+
+constexpr int kRelationBought = 1;
+constexpr int kRelationVip = 2;
+constexpr int kRelationBorrowed = 3;
+
+HttpData* newTask(int type, int priority, std::string url) {
+    HttpData* task = HttpData::create();
+    task->m_type = type;
+    task->m_priority = priority;
+    task->m_url = std::move(url);
+    return task;
+}
+
+HttpData* gatewayTask(const std::string& method,
+                      const std::map<std::string, std::string>& content) {
+    HttpData* task = newTask(kPost, kHigh, ServerApi::url(kGatewayPath));
+    task->m_params = AppHttp::getInstance()->signPostData(method, content, kGatewayVersion);
+    return task;
+}
+
+// ---- Push notice -------------------------------------------------------------------------------
+
+// A member the answer lacks keeps its earlier value in the cache and in the file value.
+void takeOverNoticeNumber(const rapidjson::Document& doc, const char* key) {
+    int number = MRWLayer::getIntForJson(kUnset, doc, "data", key);
+    if (number == kUnset)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(App::getDataMutex());
+        MRWStruct::initMapMRWStruct(&App::GetInstance()->myData, key, number, "", nullptr);
+    }
+    MRWLayer::setFileValue(key, std::to_string(number));
+}
+
+void takeOverNoticeText(const rapidjson::Document& doc, const char* key) {
+    std::string text = MRWLayer::getStringForJson("", doc, "data", key);
+    if (text.empty())
+        return;
+    {
+        std::lock_guard<std::mutex> lock(App::getDataMutex());
+        MRWStruct::initMapMRWStruct(&App::GetInstance()->myData, key, kUnset, text, nullptr);
+    }
+    MRWLayer::setFileValue(key, text);
+}
+
+void onNotification(HttpData* task) {
+    rapidjson::Document doc;
+    if (!MRWLayer::getJsonObject4Json(doc, task->m_response))
+        return;
+    if (MRWLayer::getStringForJson("", doc, "desc") != "success")
+        return;
+    for (const char* key : {"pushId", "pushType"}) {
+        takeOverNoticeNumber(doc, key);
+    }
+    for (const char* key : {"imageUrl", "pushUrl", "pushTitle", "pushString", "pushVersion"}) {
+        takeOverNoticeText(doc, key);
+    }
+}
+
+// ---- Newest version ----------------------------------------------------------------------------
+
+int digitAt(const std::string& text, size_t at) {
+    if (at >= text.size())
+        return 0;
+    return std::atoi(text.substr(at, 1).c_str());
+}
+
+// a.b.c -> a * 10000 + b * 1000 + c, a and b one character each: the rule by which the home scene
+// reads the installed version, so the two numbers compare. Parts a text lacks count 0.
+int versionNumber(const std::string& text) {
+    int major = digitAt(text, 0);
+    size_t firstDot = text.find('.');
+    if (firstDot == std::string::npos)
+        return major * 10000;
+    int minor = digitAt(text, firstDot + 1);
+    int patch = std::atoi(text.substr(text.rfind('.') + 1).c_str());
+    return major * 10000 + minor * 1000 + patch;
+}
+
+void onAppVersion(HttpData* task) {
+    rapidjson::Document doc;
+    if (!MRWLayer::getJsonObject4Json(doc, task->m_response))
+        return;
+    if (MRWLayer::getIntForJson(1, doc, "code") != 0)
+        return;
+    std::string text = MRWLayer::getStringForJson("", doc, "data", "versionNum");
+    if (text.empty())
+        return;
+    App::log("App Version:   " + text);
+    std::lock_guard<std::mutex> lock(App::getDataMutex());
+    MRWStruct::initMapMRWStruct(&App::GetInstance()->myData, "netVersion", versionNumber(text),
+                                text, nullptr);
+}
+
+// ---- Signed in elsewhere -----------------------------------------------------------------------
+
+void onUserIsOffLine(HttpData* task) {
+    rapidjson::Document doc;
+    if (!MRWLayer::getJsonObject4Json(doc, task->m_response))
+        return;
+    if (MRWLayer::getIntForJson(0, doc, "status") != 1)
+        return;
+    std::string statusId = MRWLayer::getStringForJson("-1", doc, "data", "statusId");
+    if (std::atoi(statusId.c_str()) != 1)
+        return;
+    App::log("AppHttp::httpUserIsOffLine: the account is signed in on another device");
+    App::cancelData();
+    MRWVisitor::getInstance()->loginVisitor();
+    ControlScene* scenes = ControlScene::getInstance();
+    scenes->returnScene = SceneInfo::getName(scenes->getCurrentScene());
+    // The host's screen comes after this frame, once the scene has taken the reset in.
+    engine::Director::getInstance()->getScheduler()->runOnRenderThread([] {
+        App::log("AppHttp::httpUserIsOffLine: asking the host for its off-line screen");
+        CrossPlatform::getInstance()->newOffLine();
+    });
+}
+
+// ---- Member's library --------------------------------------------------------------------------
+
+using BookMap = std::map<int, int>;
+
+struct LibraryEntry {
+    int bookId = 0;
+    int relation = 0;
+    int time = 0;
+    int borrowState = 0;
+    std::string playUrl;
+    std::string coverUrl;
+};
+
+LibraryEntry readEntry(const rapidjson::Value& element) {
+    LibraryEntry entry;
+    entry.bookId = std::atoi(MRWLayer::getString4Json("0", element, "bookId").c_str());
+    entry.playUrl = MRWLayer::getString4Json("", element, "bookPlayUrl");
+    entry.coverUrl = MRWLayer::getString4Json("", element, "bookCoverUrl");
+    entry.relation = std::atoi(MRWLayer::getString4Json("1", element, "bookRelationState").c_str());
+    entry.borrowState = std::atoi(MRWLayer::getString4Json("0", element, "borrowState").c_str());
+    entry.time = std::atoi(MRWLayer::getString4Json("0", element, "time").c_str());
+    return entry;
+}
+
+std::string bookMapText(const BookMap& books) {
+    std::map<std::string, std::string> record;
+    for (const auto& entry : books) {
+        record[std::to_string(entry.first)] = std::to_string(entry.second);
+    }
+    return MRWLayer::getStringFormMap(record);
+}
+
+std::string memberMapPath(const char* folder, const char* prefix) {
+    return engine::FileUtils::getInstance()->getWritablePath() + folder + "/" + prefix +
+           App::getMemberID() + ".json";
+}
+
+// The maps hold exactly the new library when the answer handler returns; their files follow
+// (a file that cannot be written is logged and rewritten by the next library answer).
+void replaceAppBookMaps(const BookMap& bought, const BookMap& vip) {
+    App::setBuyBookMap(bought);
+    App::setVipBookMap(vip);
+    MemberBookFile::createFolder("buyBook");
+    MemberBookFile::createFolder("vipBook");
+    if (!MRWLayer::writeFile(bookMapText(bought), memberMapPath("buyBook", "buybook_")))
+        App::log("AppHttp: could not write the bought-book file");
+    if (!MRWLayer::writeFile(bookMapText(vip), memberMapPath("vipBook", "vipbook_")))
+        App::log("AppHttp: could not write the VIP-book file");
+}
+
+void addToBookCache(const LibraryEntry& entry) {
+    Book* book = Book::create();
+    book->m_bookId = entry.bookId;
+    book->setCoverURL(entry.coverUrl);
+    BookCache::getInstance()->addBook(book);
+}
+
+// The gateway tells a refusal by "status"; an answer that carries one other than 1, or that has
+// no list, is an error answer and must not wipe the member's library.
+const rapidjson::Value* libraryList(const rapidjson::Document& doc, const char* outer,
+                                    const char* inner, const char* call) {
+    if (doc.HasMember("status") && MRWLayer::getIntForJson(kUnset, doc, "status") != 1) {
+        App::log(std::string(call) + ": refused by the server; the library is kept");
+        return nullptr;
+    }
+    const rapidjson::Value* list = nullptr;
+    if (doc.HasMember(outer)) {
+        const rapidjson::Value& data = doc[outer];
+        if (inner == nullptr)
+            list = &data;
+        else if (data.IsObject() && data.HasMember(inner))
+            list = &data[inner];
+    }
+    if (list == nullptr || !list->IsArray()) {
+        App::log(std::string(call) + ": the answer holds no book list; the library is kept");
+        return nullptr;
+    }
+    return list;
+}
+
+// Writes the lists' files from snapshots taken now, on a thread of its own; the snapshots are
+// numbered, so a list written meanwhile on the render thread is never put back to this state.
+void writeListsInBackground(std::vector<MemberBookFile::Snapshot> snapshots) {
+    std::thread([snapshots = std::move(snapshots)] {
+        for (const auto& snap : snapshots) {
+            MemberBookFile::write(snap, "AppHttp library");
+        }
+    }).detach();
+}
+
+void onUserHaveBooks(HttpData* task) {
+    rapidjson::Document doc;
+    if (!MRWLayer::getJsonObject4Json(doc, task->m_response))
+        return;
+    const rapidjson::Value* list = libraryList(doc, "data", "data", "AppHttp::httpUserHaveBooks");
+    if (list == nullptr)
+        return;
+    MyBook* myBook = MyBook::getInstance();
+    BorrowBook* borrowBook = BorrowBook::getInstance();
+    myBook->clearBook();
+    borrowBook->clearBook();
+    App::clearPlayUrlMap();
+    BookMap bought;
+    BookMap vip;
+    for (const auto& element : list->GetArray()) {
+        LibraryEntry entry = readEntry(element);
+        if (entry.bookId <= 0) {
+            App::log("AppHttp::httpUserHaveBooks: entry without a book id skipped");
+            continue;
+        }
+        myBook->addBook(entry.bookId, entry.time, false);
+        App::setPlayUrl(entry.bookId, entry.playUrl);
+        if (entry.relation == kRelationBought)
+            bought[entry.bookId] = entry.time;
+        else if (entry.relation == kRelationVip)
+            vip[entry.bookId] = entry.time;
+        else if (entry.relation == kRelationBorrowed)
+            borrowBook->addBook(entry.bookId, entry.borrowState, false);
+        addToBookCache(entry);
+    }
+    myBook->markLoaded();
+    borrowBook->markLoaded();
+    replaceAppBookMaps(bought, vip);
+    writeListsInBackground({borrowBook->snapshot(), myBook->snapshot()});
+    ServerApi::notify(kLibraryReloaded);
+}
+
+void onVipAndBuyBooks(HttpData* task) {
+    rapidjson::Document doc;
+    if (!MRWLayer::getJsonObject4Json(doc, task->m_response))
+        return;
+    const rapidjson::Value* list = libraryList(doc, "data", nullptr, "AppHttp::httpVipAndBuyBooks");
+    if (list == nullptr)
+        return;
+    MyBook* myBook = MyBook::getInstance();
+    myBook->clearBook();
+    App::clearPlayUrlMap();
+    BookMap bought;
+    BookMap vip;
+    for (const auto& element : list->GetArray()) {
+        LibraryEntry entry = readEntry(element);
+        if (entry.bookId <= 0) {
+            App::log("AppHttp::httpVipAndBuyBooks: entry without a book id skipped");
+            continue;
+        }
+        myBook->addBook(entry.bookId, entry.time, false);
+        App::setPlayUrl(entry.bookId, entry.playUrl);
+        if (entry.relation == kRelationBought)
+            bought[entry.bookId] = entry.time;
+        else
+            vip[entry.bookId] = entry.time;
+        addToBookCache(entry);
+    }
+    myBook->markLoaded();
+    replaceAppBookMaps(bought, vip);
+    writeListsInBackground({myBook->snapshot()});
+    ServerApi::notify(kLibraryReloaded);
+}
+
+}  // namespace
+
+void AppHttp::httpNotification() {
+    HttpData* task = newTask(kPost, kHigh, ServerApi::url("member/getPushNotification"));
+    task->m_params["memberId"] = App::getMemberID();
+    task->m_params["resourceType"] = "0";
+    task->m_params["resource"] = App::m_resource;
+    task->setCallback(onNotification);
+    newHttp(task);
+}
+
+void AppHttp::httpAppVersion() {
+    HttpData* task = newTask(kPost, kHigh, ServerApi::url("version/newestVersion.do"));
+    task->m_params["versionResource"] = "android";
+    task->setCallback(onAppVersion);
+    newHttp(task);
+}
+
+void AppHttp::httpUserIsOffLine() {
+    std::map<std::string, std::string> content;
+    content["memberId"] = App::getMemberID();
+    content["equipmentCode"] = CrossPlatform::getInstance()->getPhoneModel(3);
+    HttpData* task = gatewayTask("tarnwick.member.signInStatus", content);
+    task->setCallback(onUserIsOffLine);
+    newHttp(task);
+}
+
+void AppHttp::httpUserHaveBooks() {
+    std::map<std::string, std::string> content;
+    content["memberId"] = App::getMemberID();
+    content["resource"] = "android";
+    content["page"] = "0";
+    content["pageSize"] = "10000";
+    HttpData* task = gatewayTask("tarnwick.member.getMyStudy", content);
+    task->setCallback(onUserHaveBooks);
+    newHttp(task);
+}
+
+void AppHttp::httpVipAndBuyBooks() {
+    HttpData* task = newTask(
+        kGet, kHigh,
+        ServerApi::getUrl("Study/newStudyBuyOrRent",
+                          {{"memberId", App::getMemberID()}, {"resource", App::m_resource}}));
+    task->setCallback(onVipAndBuyBooks);
+    newHttp(task);
+}
+
+void AppHttp::httpUploadDownloadRecord(int bookId) {
+    HttpData* task = newTask(kPost, kNormal, ServerApi::url("book/adddownloadrecord.do"));
+    task->m_params["memberId"] = App::getMemberID();
+    task->m_params["bookId"] = std::to_string(bookId);
+    task->m_params["resource"] = App::m_resource;
+    newHttp(task);
+}
+
+void AppHttp::httpUploadReadBookRecord(ReadBookRecord* record,
+                                       const std::function<void(ReadBookRecord*)>& onOk,
+                                       const std::function<void(ReadBookRecord*)>& onFail) {
+    if (record == nullptr) {
+        App::log("AppHttp::httpUploadReadBookRecord: no record");
+        return;
+    }
+    HttpData* task = newTask(kPost, kNormal, ServerApi::url("member/saveReadHistory.do"));
+    task->m_params["memberId"] = std::to_string(record->getMemberId());
+    task->m_params["childrenId"] = std::to_string(record->getChildrenId());
+    task->m_params["bookId"] = std::to_string(record->getBookId());
+    task->m_params["readStartTime"] = record->getStartTime();
+    task->m_params["readEndTime"] = record->getEndTime();
+    task->m_params["resource"] = App::m_resource;
+    auto fail = [record, onFail] {
+        if (onFail)
+            onFail(record);
+    };
+    task->setCallback([record, onOk, fail](HttpData* answered) {
+        rapidjson::Document doc;
+        if (!MRWLayer::getJsonObject4Json(doc, answered->m_response)) {
+            fail();
+            return;
+        }
+        int code = MRWLayer::getIntForJson(-1, doc, "code");
+        if (code == 0) {
+            if (onOk)
+                onOk(record);
+            return;
+        }
+        // A refused record is handed back like a failed one, so that its owner keeps it for a
+        // later try and is never left waiting for a callback that does not come.
+        App::log("AppHttp::httpUploadReadBookRecord: refused with code", code);
+        fail();
+    });
+    task->setCallbackerror([fail](HttpData*) { fail(); });
+    newHttp(task);
+}

@@ -1,0 +1,519 @@
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <limits>
+#include <map>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <rapidjson/document.h>
+
+#include "app/App.h"
+#include "app/MRWLayer.h"
+#include "app/MRWStruct.h"
+#include "app/MRWTime.h"
+#include "data/MRWVisitor.h"
+#include "data/User.h"
+#include "net/AppHttp.h"
+#include "net/HttpData.h"
+#include "net/ServerApi.h"
+#include "scenes/home/VipNotify.h"
+#include "scenes/store/BuyVip.h"
+#include "scenes/store/ChargeData.h"
+#include "scenes/store/Charger.h"
+#include "scenes/store/VipTypeData.h"
+#include "scenes/store/XZLayer.h"
+
+namespace {
+
+constexpr int kUnset = -999;
+constexpr double kUnsetYuan = -999.0;
+constexpr int kGet = 0;
+constexpr int kPost = 1;
+constexpr int kHigh = 0;
+constexpr int kNormal = 1;
+constexpr const char* kGatewayPath = "rest/api/service";
+constexpr const char* kGatewayVersion = "1.0";
+
+HttpData* newTask(int type, int priority, std::string url) {
+    HttpData* task = HttpData::create();
+    task->m_type = type;
+    task->m_priority = priority;
+    task->m_url = std::move(url);
+    return task;
+}
+
+HttpData* gatewayTask(const std::string& method,
+                      const std::map<std::string, std::string>& content) {
+    HttpData* task = newTask(kPost, kHigh, ServerApi::url(kGatewayPath));
+    task->m_params = AppHttp::getInstance()->signPostData(method, content, kGatewayVersion);
+    return task;
+}
+
+void post(const std::string& event, int value) {
+    MRWLayer::sendNotify(event, "", value);
+}
+
+void closeWaitingLayer(int waitTag) {
+    if (waitTag > 0)
+        post("removeHttpWaitingLayer", waitTag);
+}
+
+bool fitsInFen(long long yuan) {
+    return yuan >= std::numeric_limits<int>::min() / 100 &&
+           yuan <= std::numeric_limits<int>::max() / 100;
+}
+
+// A yuan amount as the server may write it: with a fraction (12.30) or, when the amount happens to
+// be whole, without one (12). False when the member holds neither, so that callers never store an
+// amount they did not get.
+bool readYuan(const rapidjson::Value& value, int& fen, const std::string& k1,
+              const std::string& k2 = "", const std::string& k3 = "") {
+    double yuan = MRWLayer::getDouble4Json(kUnsetYuan, value, k1, k2, k3);
+    if (yuan != kUnsetYuan) {
+        if (yuan * 100 <= std::numeric_limits<int>::min() ||
+            yuan * 100 >= std::numeric_limits<int>::max())
+            return false;
+        fen = ServerApi::yuanToFen(yuan);
+        return true;
+    }
+    long long whole = MRWLayer::getInt644Json(kUnset, value, k1, k2, k3);
+    if (whole == kUnset || !fitsInFen(whole))
+        return false;
+    fen = static_cast<int>(whole * 100);
+    return true;
+}
+
+void storeBalance(int fen) {
+    if (MRWVisitor::getInstance()->getVisitorMode())
+        MRWVisitor::getInstance()->setMoney(fen);
+    else
+        User::getInstance()->setMoney(fen);
+}
+
+std::string dateOf(long long seconds) {
+    return MRWTime::getInstance()->getStringFormLongLong(seconds);
+}
+
+int clampToInt(long long value) {
+    if (value > std::numeric_limits<int>::max())
+        return std::numeric_limits<int>::max();
+    if (value < std::numeric_limits<int>::min())
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(value);
+}
+
+// The recharge offer at a list position, made when the charger holds none there yet.
+ChargeData* offerAt(int position) {
+    ChargeData* offer = Charger::getInstance()->getData(position);
+    if (offer == nullptr) {
+        offer = ChargeData::create();
+        offer->position = position;
+    }
+    return offer;
+}
+
+// Reads an array member of the answer; false (and `out` untouched) when it is not an array.
+bool takeArray(rapidjson::Document& doc, rapidjson::Value& out, const std::string& k1,
+               const std::string& k2 = "") {
+    return MRWLayer::getJsonArray4Json(out, doc, k1, k2);
+}
+
+// ---- Answer handlers (render thread) ----------------------------------------------------------
+
+void onBalanceAnswer(HttpData* task, const std::function<void(int)>& onBalance) {
+    rapidjson::Document doc;
+    if (!MRWLayer::getJsonObject4Json(doc, task->m_response) ||
+        !MRWLayer::getBoolForJson(false, doc, "result"))
+        return;
+    int fen = 0;
+    if (!readYuan(doc, fen, "data", "balance_amount")) {
+        App::log("AppHttp::httpUserBalance: the answer holds no balance; the stored one stays");
+        return;
+    }
+    storeBalance(fen);
+    if (onBalance)
+        onBalance(fen);
+}
+
+void onRedPacketsAnswer(HttpData* task, const std::function<void()>& onPackets) {
+    rapidjson::Document doc;
+    if (!MRWLayer::getJsonObject4Json(doc, task->m_response) ||
+        !MRWLayer::getBoolForJson(false, doc, "result"))
+        return;
+    std::vector<MRWStructMap> packets;
+    int expiring = MRWLayer::getIntForJson(0, doc, "expiring_coupon_count");
+    rapidjson::Value list;
+    if (!takeArray(doc, list, "data")) {
+        App::setRedPackets(std::move(packets));
+        return;
+    }
+    MRWLayer::getDataForJsonArray(list, [&packets](rapidjson::Value& element, int) {
+        int couponId = MRWLayer::getInt4Json(kUnset, element, "coupon_id");
+        int amount = 0;
+        bool hasAmount = readYuan(element, amount, "coupon_amount");
+        // A red packet can only be paid with when both its id and its amount are known.
+        if (couponId == kUnset || !hasAmount)
+            return;
+        MRWStructMap record;
+        record["coupon_id"] = MRWStruct(couponId, "", nullptr);
+        record["coupon_amount"] = MRWStruct(amount, "", nullptr);
+        record["coupon_expire_time"] =
+            MRWStruct(0, MRWLayer::getString4Json("", element, "coupon_expire_time"), nullptr);
+        packets.push_back(std::move(record));
+    });
+    App::setRedPackets(std::move(packets));
+    {
+        App* app = App::GetInstance();
+        std::lock_guard<std::mutex> lock(App::getDataMutex());
+        app->myData["expiring_coupon_count"] = MRWStruct(expiring, "", nullptr);
+    }
+    if (onPackets)
+        onPackets();
+}
+
+void onBuyWithRedPacketAnswer(HttpData* task, const std::function<void(int)>& onBought) {
+    rapidjson::Document doc;
+    if (!MRWLayer::getJsonObject4Json(doc, task->m_response))
+        return;
+    bool bought = MRWLayer::getBoolForJson(false, doc, "result");
+    std::string message = MRWLayer::getStringForJson("", doc, "errorMessage");
+    if (bought) {
+        if (onBought)
+            onBought(task->m_userInt);
+        ServerApi::toast("BUY_SCEESSE");
+    } else if (!message.empty()) {
+        ServerApi::toastText(message);
+    } else {
+        ServerApi::toast("BUY_FAIL");
+    }
+}
+
+void onBuyWithBalanceAnswer(HttpData* task, const std::function<void(int)>& onBought,
+                            const std::function<void()>& onShort) {
+    constexpr int kBought = 0;
+    constexpr int kBalanceShort = -1;
+    constexpr int kNoCode = -9999;
+    rapidjson::Document doc;
+    if (!MRWLayer::getJsonObject4Json(doc, task->m_response))
+        return;
+    // Only the server's own "balance short" sends the member to the recharge; an answer without
+    // a readable code says nothing about the balance and is a failed purchase.
+    int code = MRWLayer::getIntForJson(kNoCode, doc, "code");
+    if (code == kBought) {
+        if (onBought)
+            onBought(task->m_userInt);
+    } else if (code == kBalanceShort) {
+        if (onShort)
+            onShort();
+    } else {
+        ServerApi::toast("BUY_FAIL");
+    }
+}
+
+void onRentAnswer(HttpData* task, const std::function<void()>& onRented) {
+    constexpr int kRented = 0;
+    constexpr int kAlreadyRented = 4;
+    rapidjson::Document doc;
+    if (!MRWLayer::getJsonObject4Json(doc, task->m_response))
+        return;
+    int code = MRWLayer::getIntForJson(-1, doc, "code");
+    if ((code == kRented || code == kAlreadyRented) && onRented)
+        onRented();
+}
+
+void onChargerAnswer(HttpData* task) {
+    rapidjson::Document doc;
+    if (!MRWLayer::getJsonObject4Json(doc, task->m_response) ||
+        !MRWLayer::getBoolForJson(false, doc, "result"))
+        return;
+    Charger* charger = Charger::getInstance();
+    rapidjson::Value coupons;
+    if (takeArray(doc, coupons, "Coupon")) {
+        MRWLayer::getDataForJsonArray(coupons, [charger](rapidjson::Value& element, int i) {
+            ChargeData* offer = offerAt(i);
+            int fen = kUnset;
+            offer->couponAmount = readYuan(element, fen, "coupon_amount") ? fen : kUnset;
+            offer->couponId = MRWLayer::getInt4Json(kUnset, element, "coupon_id");
+            charger->addData(offer);
+        });
+    }
+    rapidjson::Value prices;
+    if (takeArray(doc, prices, "data")) {
+        MRWLayer::getDataForJsonArray(prices, [charger](rapidjson::Value& element, int i) {
+            ChargeData* offer = offerAt(i);
+            int fen = kUnset;
+            offer->realPrice = readYuan(element, fen, "real_price") ? fen : kUnset;
+            offer->id = MRWLayer::getInt4Json(kUnset, element, "id");
+            charger->addData(offer);
+        });
+    }
+    post("setNodePrice", -1);
+    closeWaitingLayer(task->m_userValue.asInt());
+}
+
+void onCheckVipAnswer(HttpData* task, const std::function<void()>& onVip) {
+    rapidjson::Document doc;
+    if (!MRWLayer::getJsonObject4Json(doc, task->m_response) ||
+        !MRWLayer::getBoolForJson(false, doc, "result"))
+        return;
+    User* user = User::getInstance();
+    if (!MRWLayer::getBoolForJson(false, doc, "isVip")) {
+        user->setVip(false);
+        App::setVipBookMap({});
+        return;
+    }
+    long long start = MRWLayer::getInt644Json(0, doc, "startTime");
+    long long expire = MRWLayer::getInt644Json(0, doc, "expireTime");
+    long long times = MRWLayer::getInt644Json(0, doc, "times");
+    user->setVip(true);
+    user->setStartTime(dateOf(start));
+    user->setEndTime(dateOf(expire));
+    user->setVipTime(clampToInt(times));
+    if (onVip)
+        onVip();
+}
+
+void readVipReminder(rapidjson::Document& doc) {
+    const std::string data = "data";
+    const std::string reminder = "expirationReminder";
+    int balance = 0;
+    if (readYuan(doc, balance, data, reminder, "money"))
+        storeBalance(balance);
+    VipNotify* notify = VipNotify::getInstance();
+    notify->daysLeft = MRWLayer::getInt4Json(kUnset, doc, data, reminder, "expireTime");
+    notify->readBookNum = MRWLayer::getInt4Json(kUnset, doc, data, reminder, "readBookNum");
+    notify->hours = MRWLayer::getInt4Json(kUnset, doc, data, reminder, "hours");
+    notify->minute = MRWLayer::getInt4Json(kUnset, doc, data, reminder, "minute");
+    notify->booksPrice = MRWLayer::getInt4Json(kUnset, doc, data, reminder, "booksPrice");
+    notify->saveMoney = MRWLayer::getInt4Json(kUnset, doc, data, reminder, "saveMoney");
+}
+
+void readVipCards(rapidjson::Document& doc) {
+    rapidjson::Value cards;
+    if (!takeArray(doc, cards, "data", "cardTypeInfo"))
+        return;
+    BuyVip* buyVip = BuyVip::getInstance();
+    buyVip->clear();
+    MRWLayer::getDataForJsonArray(cards, [buyVip](rapidjson::Value& element, int) {
+        VipTypeData* card = VipTypeData::create();
+        card->price = MRWLayer::getInt4Json(kUnset, element, "androidPrice");
+        card->cardName = MRWLayer::getString4Json("", element, "cardName");
+        card->cardType = MRWLayer::getInt4Json(kUnset, element, "cardType");
+        card->abelType = MRWLayer::getInt4Json(kUnset, element, "abelType");
+        card->cardTypeName = MRWLayer::getString4Json("", element, "cardTypeName");
+        card->badge = MRWLayer::getInt4Json(kUnset, element, "cardAbelType");
+        buyVip->addData(card);
+    });
+}
+
+void onVipHintAnswer(HttpData* task) {
+    rapidjson::Document doc;
+    if (!MRWLayer::getJsonObject4Json(doc, task->m_response))
+        return;
+    if (MRWLayer::getIntForJson(0, doc, "status") == 1) {
+        readVipReminder(doc);
+        readVipCards(doc);
+    }
+    closeWaitingLayer(task->m_userValue.asInt());
+    post("showVIPRenew", kUnset);
+}
+
+// The leading decimal number of a text; false when it starts with none.
+bool leadingNumber(const std::string& text, double& number) {
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    number = std::strtod(begin, &end);
+    return end != begin;
+}
+
+void onPayVipFailed() {
+    ServerApi::toast("NETEXCEPTION");
+    post("removeHttpWaitingLayer", kUnset);
+}
+
+void onPayVipAnswer(HttpData* task) {
+    rapidjson::Document doc;
+    if (!MRWLayer::getJsonObject4Json(doc, task->m_response)) {
+        onPayVipFailed();
+        return;
+    }
+    if (MRWLayer::getIntForJson(0, doc, "status") == 1) {
+        std::string expire = MRWLayer::getStringForJson("", doc, "data", "expireTime");
+        std::string amount = MRWLayer::getStringForJson("", doc, "data", "androidAmount");
+        double yuan = 0;
+        if (leadingNumber(amount, yuan) && std::abs(yuan) < std::numeric_limits<int>::max() / 100) {
+            storeBalance(ServerApi::yuanToFen(yuan));
+        } else {
+            // The card was paid but the remaining balance is unreadable: ask for it instead of
+            // writing a balance of nothing.
+            App::log("AppHttp::httpMyMoneyPayVip: unreadable remaining balance \"" + amount + "\"");
+            AppHttp::getInstance()->httpUserBalance(std::function<void(int)>());
+        }
+        User* user = User::getInstance();
+        if (!expire.empty())
+            user->setEndTime(expire);
+        user->setVip(true);
+    }
+    closeWaitingLayer(task->m_userValue.asInt());
+    post("showVIPRenew", kUnset);
+}
+
+void onOrderAnswer(HttpData* task, const std::function<void(std::string, int)>& onOrder) {
+    constexpr int kOrderTypesWithId = 2;
+    rapidjson::Document doc;
+    if (!MRWLayer::getJsonObject4Json(doc, task->m_response) ||
+        !MRWLayer::getBoolForJson(false, doc, "result")) {
+        ServerApi::toast("FAXIANNINWEICHENGYUEDU", false);
+        return;
+    }
+    int type = MRWLayer::getIntForJson(-1, doc, "type");
+    if (type >= kOrderTypesWithId) {
+        ServerApi::toast("COMMENT_TIP_BUY", false);
+        return;
+    }
+    std::string orderId = MRWLayer::getStringForJson("", doc, "order_id");
+    if (!orderId.empty() && onOrder)
+        onOrder(orderId, type);
+}
+
+void onShareRedPacketAnswer(HttpData* task) {
+    rapidjson::Document doc;
+    if (!MRWLayer::getJsonObject4Json(doc, task->m_response) ||
+        MRWLayer::getIntForJson(kUnset, doc, "code") != 0)
+        return;
+    int fen = 0;
+    if (!readYuan(doc, fen, "data", "coupon_amount") || fen <= 0)
+        return;
+    XZLayer::safe_ShowShareRedPacket(std::to_string(fen / 100) + App::getString("YUAN"));
+}
+
+}  // namespace
+
+void AppHttp::httpUserBalance(const std::function<void(int)>& onBalance) {
+    HttpData* task = newTask(
+        kGet, kNormal,
+        ServerApi::getUrl("order/queryMemberAmount.do",
+                          {{"memberId", App::getMemberID()}, {"resource", App::m_resource}}));
+    task->setCallback([onBalance](HttpData* answer) { onBalanceAnswer(answer, onBalance); });
+    task->setCallbackerror([](HttpData*) { ServerApi::toast("NETEXCEPTION", false); });
+    newHttp(task);
+}
+
+void AppHttp::httpUserRedPackets(const std::function<void()>& onPackets) {
+    HttpData* task = newTask(kGet, kNormal,
+                             ServerApi::getUrl("coupon_corvin/getActiveCouponList.do",
+                                               {{"memberId", App::getMemberID()}}));
+    task->setCallback([onPackets](HttpData* answer) { onRedPacketsAnswer(answer, onPackets); });
+    newHttp(task);
+}
+
+void AppHttp::httpBuyBookWithRedPacket(int couponId, int bookId,
+                                       const std::function<void(int)>& onBought) {
+    HttpData* task = newTask(kPost, kHigh, ServerApi::url("coupon_corvin/pay"));
+    task->m_params = {{"memberId", App::getMemberID()},   {"couponId", std::to_string(couponId)},
+                      {"bookId", std::to_string(bookId)}, {"resource", App::m_resource},
+                      {"chargePlatformType", "0"},        {"chargePlatformName", "android"}};
+    task->m_userInt = bookId;
+    task->setCallback([onBought](HttpData* answer) { onBuyWithRedPacketAnswer(answer, onBought); });
+    task->setCallbackerror([](HttpData*) { ServerApi::toast("BUY_FAIL"); });
+    newHttp(task);
+}
+
+void AppHttp::httpBuyBookWithOutRedPacket(int bookId, const std::function<void(int)>& onBought,
+                                          const std::function<void()>& onShort) {
+    HttpData* task = newTask(kPost, kHigh, ServerApi::url("balancePay/pay"));
+    task->m_params = {{"bookId", std::to_string(bookId)},
+                      {"memberId", App::getMemberID()},
+                      {"resource", App::m_resource},
+                      {"chargePlatformName", App::m_resource},
+                      {"chargePlatformType", "0"},
+                      {"goodsType", "1"},
+                      {"promotionsId", ""},
+                      {"orderMessage", ""},
+                      {"payType", "2"}};
+    task->m_userInt = bookId;
+    task->setCallback([onBought, onShort](HttpData* answer) {
+        onBuyWithBalanceAnswer(answer, onBought, onShort);
+    });
+    task->setCallbackerror([](HttpData*) { ServerApi::toast("BUY_FAIL"); });
+    newHttp(task);
+}
+
+void AppHttp::httpRentBook(int bookId, const std::function<void()>& onRented) {
+    // Renting needs a signed-in member's VIP card; a guest has none.
+    int memberId = User::getInstance()->getMemberId();
+    if (memberId <= 0)
+        return;
+    HttpData* task = newTask(kPost, kNormal, ServerApi::url("annualcard/pay"));
+    task->m_params = {{"memberId", std::to_string(memberId)},
+                      {"bookId", std::to_string(bookId)},
+                      {"resource", App::m_resource},
+                      {"payType", "2"}};
+    task->setCallback([onRented](HttpData* answer) { onRentAnswer(answer, onRented); });
+    newHttp(task);
+}
+
+void AppHttp::httpChargerInfo(int waitTag) {
+    HttpData* task =
+        newTask(kPost, kHigh, ServerApi::getUrl("order/NewQueryAmountList.do", {{"type", "2"}}));
+    task->m_userValue = engine::Value(waitTag);
+    task->setCallback([](HttpData* answer) { onChargerAnswer(answer); });
+    newHttp(task);
+}
+
+void AppHttp::httpCheckVIP(const std::function<void()>& onVip) {
+    HttpData* task = newTask(kPost, kHigh, ServerApi::url("annualcard/CheckVipIdentity"));
+    task->m_params = {{"memberId", App::getMemberID()}};
+    task->setCallback([onVip](HttpData* answer) { onCheckVipAnswer(answer, onVip); });
+    newHttp(task);
+}
+
+void AppHttp::httpVipHint_VipType(int, int waitTag) {
+    HttpData* task = gatewayTask("tarnwick.pay.selVipInfo", {{"memberId", App::getMemberID()}});
+    task->m_userValue = engine::Value(waitTag);
+    task->setCallback([](HttpData* answer) { onVipHintAnswer(answer); });
+    task->setCallbackerror([](HttpData*) { ServerApi::toast("NETEXCEPTION"); });
+    newHttp(task);
+}
+
+void AppHttp::httpMyMoneyPayVip(int, int cardType, int waitTag) {
+    HttpData* task =
+        gatewayTask("tarnwick.applepay.BalancePayVip", {{"memberId", App::getMemberID()},
+                                                        {"chargePlatformName", "android"},
+                                                        {"chargePlatformTypeStr", "0"},
+                                                        {"resource", App::m_resource},
+                                                        {"cardType", std::to_string(cardType)}});
+    task->m_userValue = engine::Value(waitTag);
+    task->setCallback([](HttpData* answer) { onPayVipAnswer(answer); });
+    task->setCallbackerror([](HttpData*) { onPayVipFailed(); });
+    newHttp(task);
+}
+
+void AppHttp::httpBookOrderId(int bookId, const std::function<void(std::string, int)>& onOrder,
+                              const std::function<void()>& onFail) {
+    HttpData* task = newTask(kPost, kNormal, ServerApi::url("order/QueryOrderStatusnew.do"));
+    task->m_params = {{"bookid", std::to_string(bookId)},
+                      {"memberId", App::getMemberID()},
+                      {"resource", App::m_resource},
+                      {"orderid", "-1"}};
+    task->setCallback([onOrder](HttpData* answer) { onOrderAnswer(answer, onOrder); });
+    task->setCallbackerror([onFail](HttpData*) {
+        ServerApi::toast("COMMENT_FAILED", false);
+        if (onFail)
+            onFail();
+    });
+    newHttp(task);
+}
+
+void AppHttp::httpShareHongBao() {
+    HttpData* task =
+        newTask(kGet, kNormal,
+                ServerApi::getUrl("coupon_corvin/ShareCoupon",
+                                  {{"memberId", std::to_string(User::getInstance()->getMemberId())},
+                                   {"resource", App::m_resource}}));
+    task->setCallback([](HttpData* answer) { onShareRedPacketAnswer(answer); });
+    newHttp(task);
+}

@@ -1,0 +1,9 @@
+#include "scenes/store/ChargeData.h"
+
+ChargeData* ChargeData::create() {
+    return new ChargeData();
+}
+
+void ChargeData::del(ChargeData* offer) {
+    delete offer;
+}

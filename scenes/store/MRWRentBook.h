@@ -1,0 +1,35 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+/// The rent-with-VIP singleton: a VIP member takes a book as part of the membership. This is its
+/// least form: the silent rent without any screen; the confirmed rent with its dialog comes with
+/// the purchase screens. It lives for the whole process.
+///
+/// Threads: `getInstance` may be called from any thread; `backgroundThreadRentBook` and the
+/// fields are for the render thread, where the server's answer, the records and `done` run too.
+class MRWRentBook {
+public:
+    /// The singleton, made on first use.
+    static MRWRentBook* getInstance();
+
+    /// Rents the book through the member's VIP card without any screen: keeps the arguments and
+    /// sends the rent call. On success records the book as a VIP book and as bought now, then runs
+    /// `done` (when set); on failure nothing further happens. Each rent records and runs what its
+    /// own call was given, whatever later calls keep here.
+    void backgroundThreadRentBook(int bookId, int memberId, std::function<void()> done);
+
+    MRWRentBook(const MRWRentBook&) = delete;
+    MRWRentBook& operator=(const MRWRentBook&) = delete;
+
+    /// The latest caller's callback, book and member id (the server call takes the member id
+    /// itself).
+    std::function<void()> done;
+    int bookId = 0;
+    int memberId = 0;
+    std::string bookName;
+
+private:
+    MRWRentBook() = default;
+};

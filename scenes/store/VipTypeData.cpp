@@ -1,0 +1,9 @@
+#include "scenes/store/VipTypeData.h"
+
+VipTypeData* VipTypeData::create() {
+    return new VipTypeData();
+}
+
+void VipTypeData::del(VipTypeData* card) {
+    delete card;
+}

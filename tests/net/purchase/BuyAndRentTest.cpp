@@ -1,0 +1,185 @@
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "PurchaseTestSupport.h"
+#include "data/MRWVisitor.h"
+#include "data/MyBook.h"
+#include "data/User.h"
+#include "scenes/home/Load.h"
+#include "scenes/store/MRWRentBook.h"
+
+namespace {
+
+using purchasetest::PurchaseTest;
+
+constexpr const char* kRedPacketPayPath = "coupon_corvin/pay";
+constexpr const char* kBalancePayPath = "balancePay/pay";
+constexpr const char* kRentPath = "annualcard/pay";
+
+struct BuyCase {
+    const char* answer;
+    bool bought;
+    const char* toastKey;  // null: a text of its own, see `toastText`
+    const char* toastText;
+};
+
+TEST_F(PurchaseTest, BuyingWithARedPacketReportsTheServersVerdict) {
+    const std::vector<BuyCase> cases = {
+        {R"({"result":true,"code":0})", true, "BUY_SCEESSE", ""},
+        {R"({"result":false,"errorMessage":"红包已过期"})", false, nullptr, "红包已过期"},
+        {R"({"result":false,"errorMessage":""})", false, "BUY_FAIL", ""},
+        {R"({"errorMessage":7})", false, "BUY_FAIL", ""},
+        {"[]", false, "", ""},
+    };
+    size_t sent = 0;
+    for (const BuyCase& c : cases) {
+        SCOPED_TRACE(c.answer);
+        Toast::GetInstance()->dropNode();
+        service_.answer(kRedPacketPayPath, c.answer);
+        int bought = -1;
+        http()->httpBuyBookWithRedPacket(31, 4002, [&](int bookId) { bought = bookId; });
+        ASSERT_TRUE(settle(kRedPacketPayPath, ++sent));
+        EXPECT_EQ(c.bought ? 4002 : -1, bought);
+        EXPECT_EQ(c.toastKey != nullptr ? text(c.toastKey) : std::string(c.toastText),
+                  toastShown());
+    }
+    purchasetest::Request request = service_.last(kRedPacketPayPath);
+    EXPECT_EQ("POST", request.method);
+    EXPECT_EQ((std::map<std::string, std::string>{{"bookId", "4002"},
+                                                  {"chargePlatformName", "android"},
+                                                  {"chargePlatformType", "0"},
+                                                  {"couponId", "31"},
+                                                  {"memberId", "77"},
+                                                  {"resource", App::m_resource}}),
+              request.params);
+}
+
+TEST_F(PurchaseTest, BuyingWithTheBalanceSendsOnlyAnExplicitShortBalanceToTheRecharge) {
+    struct Case {
+        const char* answer;
+        int bought;
+        bool shortOfMoney;
+        bool failToast;
+    };
+    const std::vector<Case> cases = {
+        {R"({"code":0})", 4003, false, false},
+        {R"({"code":-1})", -1, true, false},
+        {R"({"code":2})", -1, false, true},
+        // Without a readable code nothing is known about the balance: a failed purchase, not a
+        // reason to ask the member for more money.
+        {"{}", -1, false, true},
+        {R"({"code":"-1"})", -1, false, true},
+        {"not json", -1, false, false},
+    };
+    size_t sent = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        Toast::GetInstance()->dropNode();
+        service_.answer(kBalancePayPath, c.answer);
+        int bought = -1;
+        bool shortOfMoney = false;
+        http()->httpBuyBookWithOutRedPacket(
+            4003, [&](int bookId) { bought = bookId; }, [&] { shortOfMoney = true; });
+        ASSERT_TRUE(settle(kBalancePayPath, ++sent));
+        EXPECT_EQ(c.bought, bought);
+        EXPECT_EQ(c.shortOfMoney, shortOfMoney);
+        EXPECT_EQ(c.failToast ? text("BUY_FAIL") : std::string(), toastShown());
+    }
+    purchasetest::Request request = service_.last(kBalancePayPath);
+    EXPECT_EQ((std::map<std::string, std::string>{{"bookId", "4003"},
+                                                  {"chargePlatformName", App::m_resource},
+                                                  {"chargePlatformType", "0"},
+                                                  {"goodsType", "1"},
+                                                  {"memberId", "77"},
+                                                  {"orderMessage", ""},
+                                                  {"payType", "2"},
+                                                  {"promotionsId", ""},
+                                                  {"resource", App::m_resource}}),
+              request.params);
+}
+
+TEST_F(PurchaseTest, UnreachablePurchaseToastsAFailedPurchase) {
+    unreachable();
+    bool called = false;
+    http()->httpBuyBookWithRedPacket(1, 2, [&](int) { called = true; });
+    ASSERT_TRUE(pumpUntil([] { return !toastShown().empty(); }));
+    EXPECT_EQ(text("BUY_FAIL"), toastShown());
+    Toast::GetInstance()->dropNode();
+    http()->httpBuyBookWithOutRedPacket(
+        2, [&](int) { called = true; }, [&] { called = true; });
+    ASSERT_TRUE(pumpUntil([] { return !toastShown().empty(); }));
+    EXPECT_EQ(text("BUY_FAIL"), toastShown());
+    EXPECT_FALSE(called);
+}
+
+TEST_F(PurchaseTest, RentingSucceedsOnCodesZeroAndFourOnly) {
+    const std::vector<std::pair<const char*, bool>> cases = {
+        {R"({"code":0})", true}, {R"({"code":4})", true}, {R"({"code":1})", false},
+        {"{}", false},           {"oops", false},
+    };
+    size_t sent = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        service_.answer(kRentPath, c.first);
+        bool rented = false;
+        http()->httpRentBook(4004, [&] { rented = true; });
+        ASSERT_TRUE(settle(kRentPath, ++sent));
+        EXPECT_EQ(c.second, rented);
+    }
+    EXPECT_EQ((std::map<std::string, std::string>{{"bookId", "4004"},
+                                                  {"memberId", "77"},
+                                                  {"payType", "2"},
+                                                  {"resource", App::m_resource}}),
+              service_.last(kRentPath).params);
+}
+
+TEST_F(PurchaseTest, GuestCannotRent) {
+    User::getInstance()->setMemberId(-999);
+    MRWVisitor::getInstance()->setMemberId(9001);
+    MRWVisitor::getInstance()->setVisitorMode(true);
+    service_.answer(kRentPath, R"({"code":0})");
+    bool rented = false;
+    http()->httpRentBook(4004, [&] { rented = true; });
+    // A queued call reaches the service within a few frames; give it ten times that.
+    EXPECT_FALSE(pumpUntil([&] { return service_.count(kRentPath) > 0; }, 0.5));
+    EXPECT_EQ(0, http()->getTaskSize());
+    EXPECT_FALSE(rented);
+    MRWVisitor::getInstance()->setVisitorMode(false);
+}
+
+TEST_F(PurchaseTest, SilentRentRecordsEachBookWithItsOwnCallback) {
+    Load::initDir();
+    service_.answer(kRentPath, R"({"code":0})");
+    std::vector<int> done;
+    MRWRentBook* rent = MRWRentBook::getInstance();
+    rent->backgroundThreadRentBook(501, kMember, [&] { done.push_back(501); });
+    rent->backgroundThreadRentBook(502, kMember, [&] { done.push_back(502); });
+    EXPECT_EQ(502, rent->bookId);
+    ASSERT_TRUE(settle(kRentPath, 2));
+    std::sort(done.begin(), done.end());
+    EXPECT_EQ((std::vector<int>{501, 502}), done);
+    std::map<int, int> vipBooks = App::getVipBookMap();
+    EXPECT_EQ(1u, vipBooks.count(501));
+    EXPECT_EQ(1u, vipBooks.count(502));
+    auto bought = MyBook::getInstance()->getBooks();
+    ASSERT_EQ(1u, bought.count(501));
+    // Recorded as bought at the rent, on the app's clock (which the test's threads move on).
+    EXPECT_GT(bought[501], 0);
+    EXPECT_LE(bought[501], MRWLayer::getCurrentTime4Second());
+    EXPECT_EQ(1u, bought.count(502));
+    EXPECT_TRUE(apptest::readAll(writable_ + "vipBook/vipbook_77.json").find("\"501\"") !=
+                std::string::npos);
+}
+
+TEST_F(PurchaseTest, SilentRentThatFailsRecordsNothing) {
+    service_.answer(kRentPath, R"({"code":3})");
+    bool done = false;
+    MRWRentBook::getInstance()->backgroundThreadRentBook(503, kMember, [&] { done = true; });
+    ASSERT_TRUE(settle(kRentPath));
+    EXPECT_FALSE(done);
+    EXPECT_EQ(0u, App::getVipBookMap().count(503));
+    EXPECT_EQ(0u, MyBook::getInstance()->getBooks().count(503));
+}
+
+}  // namespace
