@@ -13,10 +13,12 @@
 #include <string>
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
 #include "engine/platform/AppWindow.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Image.h"
+#include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "player/BookController.h"
@@ -141,6 +143,28 @@ void BM_DecodeFirstPagePictures(benchmark::State& state) {
     }
 }
 
+// What the opening adds to the floor for the same pictures: making textures of them.
+void BM_UploadFirstPagePictures(benchmark::State& state) {
+    PQ::BookParser* parser = PQ::BookParser::getInstance();
+    if (parser->bookJsonParser(featureBook(), 0.818f, 0.96f, "bench") != 0) {
+        state.SkipWithError("no feature book: run tools/bookmaker first");
+        return;
+    }
+    frames(1);
+    std::vector<engine::Image> images;
+    for (const auto& entry : PQ::BookController().getPageTypeFromCurrentPage(1).getSpriteData()) {
+        images.emplace_back();
+        images.back().initWithImageFile(featureBook() + "/image/" + entry.second.getImageId());
+    }
+    for (auto _ : state) {
+        for (const engine::Image& image : images) {
+            engine::RefPtr<engine::Texture2D> texture(engine::Texture2D::createWithImage(image));
+            benchmark::DoNotOptimize(texture.get());
+        }
+        engine::AutoreleasePool::instance().drain();
+    }
+}
+
 void framesOf(benchmark::State& state, bool busy) {
     PQ::BookParser* parser = PQ::BookParser::getInstance();
     parser->bookJsonParser(busyBook(100, busy), 1, 1, "bench");
@@ -189,6 +213,7 @@ void BM_HundredPageTurns(benchmark::State& state) {
 BENCHMARK(BM_OpenFeatureBookToFirstFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenFeatureBookWithoutFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeFirstPagePictures)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UploadFirstPagePictures)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameBusyPage)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameStillPage)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HundredPageTurns)->Unit(benchmark::kMillisecond)->Iterations(1);

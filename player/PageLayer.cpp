@@ -18,6 +18,22 @@ namespace PQ {
 
 namespace {
 const char* const kAutoPlayKey = "PQ.PageLayer.doAutoPlay";
+// The overlay's buttons, normal and selected: page up, page down, quit, share.
+const char* const kOverlayPictures[] = {
+    "ReadBook_PageUp_667h.png",   "ReadBook_PageUp_Selected_667h.png",
+    "ReadBook_PageDown_667h.png", "ReadBook_PageDown_Selected_667h.png",
+    "Common_Return_667h.png",     "Common_Return_Selected_667h.png",
+    "ReadBook_Share.png",         "ReadBook_Share_Selected.png"};
+
+// Every picture the page shows at once, decoded side by side while the page is being built.
+void decodePageAhead(int pageNumber, const PageData& page) {
+    std::vector<std::string> pictures = PreLoadResourcesController::picturesOfPage(pageNumber);
+    const std::string bookPath = BookParser::getInstance()->getBookPath();
+    for (const SubtitleData& subtitle : page.getSubtitleSet())
+        pictures.push_back(BookFiles::join(bookPath, "image", subtitle.getImageId()));
+    pictures.insert(pictures.end(), std::begin(kOverlayPictures), std::end(kOverlayPictures));
+    engine::TextureCache::getInstance()->decodeAhead(pictures);
+}
 
 PageLayer::GameLayerFactory& gameLayerFactory() {
     static PageLayer::GameLayerFactory factory;
@@ -56,6 +72,10 @@ engine::Scene* PageLayer::createScene() {
     auto* scene = engine::Scene::create();
     BookParser* parser = BookParser::getInstance();
     PageData page = BookController().getPageTypeFromCurrentPage(parser->getCurrentPage());
+    decodePageAhead(parser->getCurrentPage(), page);
+    // The overlay's small pictures are decoded first; building it before the content lets the
+    // page's large pictures finish decoding meanwhile.
+    PageLayer* overlay = PageLayer::create();
     engine::Layer* content = nullptr;
     if (page.getPageType() == "standard") {
         content = StandardLayer::create();
@@ -64,7 +84,7 @@ engine::Scene* PageLayer::createScene() {
     }
     if (content != nullptr)
         scene->addChild(content, 1, kContentTag);
-    if (PageLayer* overlay = PageLayer::create())
+    if (overlay != nullptr)
         scene->addChild(overlay, 2, kOverlayTag);
     return scene;
 }
@@ -126,29 +146,29 @@ void PageLayer::initResource() {
         float scale;
     };
     const Item items[] = {{kPageUpTag,
-                           "ReadBook_PageUp_667h.png",
-                           "ReadBook_PageUp_Selected_667h.png",
+                           kOverlayPictures[0],
+                           kOverlayPictures[1],
                            &PageLayer::pageUp,
                            {-w.width / 2, -w.height / 2},
                            {0, 0},
                            turnScale},
                           {kPageDownTag,
-                           "ReadBook_PageDown_667h.png",
-                           "ReadBook_PageDown_Selected_667h.png",
+                           kOverlayPictures[2],
+                           kOverlayPictures[3],
                            &PageLayer::pageDown,
                            {w.width / 2, 2 - w.height / 2},
                            {1, 0},
                            turnScale},
                           {kQuitTag,
-                           "Common_Return_667h.png",
-                           "Common_Return_Selected_667h.png",
+                           kOverlayPictures[4],
+                           kOverlayPictures[5],
                            &PageLayer::pageQuit,
                            {-w.width / 2, w.height / 2},
                            {0, 1},
                            1.0f},
                           {kShareTag,
-                           "ReadBook_Share.png",
-                           "ReadBook_Share_Selected.png",
+                           kOverlayPictures[6],
+                           kOverlayPictures[7],
                            &PageLayer::pageShare,
                            {w.width / 2, w.height / 2},
                            {1, 1},

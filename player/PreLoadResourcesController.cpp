@@ -27,6 +27,10 @@ void PreLoadResourcesController::preloadResources(const std::string& path) {
     if (!BookFiles::exists(path))
         return;
     engine::TextureCache::getInstance()->addImage(path);
+    preloadSheetOf(path);
+}
+
+void PreLoadResourcesController::preloadSheetOf(const std::string& path) {
     std::string sheet, sheetTexture;
     if (sheetOf(path, sheet, sheetTexture) && BookFiles::exists(sheet))
         engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
@@ -73,7 +77,12 @@ void PreLoadResourcesController::firstEnterLayerPreloadResources() {
     BookParser* book = BookParser::getInstance();
     if (book->getCurrentPage() != 1)
         return;
-    preloadOrRemoveResourcesFromStandardOrGame(1, "preload");
+    // Page 1 is being built now: its pictures are already decoding side by side and land in the
+    // cache as its sprites are made, so only its frame-animation sheets are loaded here.
+    std::vector<std::string> firstPage = picturesOfPage(1);
+    engine::TextureCache::getInstance()->decodeAhead(firstPage);
+    for (const std::string& path : firstPage)
+        preloadSheetOf(path);
     if (book->bookData().getPages() <= 1)
         return;
     // Page 2 loads after page 1 has been drawn once: no turn can start before it, and the book

@@ -14,6 +14,8 @@ class PreLoadResourcesController {
 public:
     /// Loads a picture (and, for a frame animation's first frame "x0000.png", its sheet).
     static void preloadResources(const std::string& path);
+    /// Loads the sheet of a frame animation whose first frame is `path`, if it is one.
+    static void preloadSheetOf(const std::string& path);
     static void removeResources(const std::string& path);
     /// "preload" or "remove" for every picture of the page.
     static void preloadOrRemoveResourcesFromStandardOrGame(int page, const std::string& action);

@@ -40,6 +40,18 @@ void jpegMessage(j_common_ptr info, int level) {
     manager->warned = true;
 }
 
+// The alpha bytes of two RGBA pixels read as one 64-bit word on a little-endian machine.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "pixels are read as little-endian words");
+constexpr uint64_t kAlphaOfTwoPixels = 0xff000000ff000000ull;
+
+void premultiplyPixel(uint8_t* pixel) {
+    unsigned a = pixel[3];
+    if (a == 255)
+        return;
+    for (int c = 0; c < 3; ++c)
+        pixel[c] = static_cast<uint8_t>((pixel[c] * a + 127) / 255);
+}
+
 uint8_t unpremultiplied(uint8_t channel, uint8_t alpha) {
     if (alpha == 0)
         return 0;
@@ -179,13 +191,21 @@ bool Image::decodeJPEG(const uint8_t* bytes, size_t size, const std::string& sou
 void Image::premultiplyAlpha() {
     if (premultiplied_)
         return;
-    for (size_t i = 0; i + 3 < pixels_.size(); i += 4) {
-        unsigned a = pixels_[i + 3];
-        if (a == 255)
+    // Most pictures are mostly opaque: two pixels at a time are skipped while both alphas are
+    // 255, so a large background costs little more than reading it once.
+    uint8_t* p = pixels_.data();
+    const size_t size = pixels_.size() & ~static_cast<size_t>(3);
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        uint64_t two;
+        std::memcpy(&two, p + i, sizeof two);
+        if ((two & kAlphaOfTwoPixels) == kAlphaOfTwoPixels)
             continue;
-        for (int c = 0; c < 3; ++c)
-            pixels_[i + c] = static_cast<uint8_t>((pixels_[i + c] * a + 127) / 255);
+        premultiplyPixel(p + i);
+        premultiplyPixel(p + i + 4);
     }
+    for (; i < size; i += 4)
+        premultiplyPixel(p + i);
     premultiplied_ = true;
 }
 

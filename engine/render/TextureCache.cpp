@@ -1,5 +1,6 @@
 #include "engine/render/TextureCache.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -37,9 +38,22 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     auto found = textures_.find(key);
     if (found != textures_.end())
         return found->second.get();
+    auto ahead = ahead_.find(key);
+    if (ahead != ahead_.end()) {
+        Decoded image = ahead->second.get();
+        ahead_.erase(ahead);
+        // A decode that failed has logged why; the file is not read a second time.
+        return image ? makeTexture(*image, key) : nullptr;
+    }
     Image image;
     if (!image.initWithImageFile(key))
         return nullptr;
+    return makeTexture(image, key);
+}
+
+Texture2D* TextureCache::makeTexture(Image& image, const std::string& key) {
+    // The image is ours to change: premultiplying it in place spares the texture a copy.
+    image.premultiplyAlpha();
     Texture2D* texture = Texture2D::createWithImage(image);
     if (!texture) {
         log("TextureCache: no texture for %s", key.c_str());
@@ -48,6 +62,59 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     texture->setPath(key);
     textures_[key] = texture;
     return texture;
+}
+
+void TextureCache::decodeAhead(const std::vector<std::string>& paths) {
+    size_t queued = 0;
+    for (const std::string& path : paths) {
+        std::string key = keyForPath(path);
+        if (key.empty() || textures_.count(key) || ahead_.count(key) || waiters_.count(key))
+            continue;
+        std::packaged_task<Decoded()> decode([key] {
+            auto image = std::make_shared<Image>();
+            if (!image->initWithImageFile(key))
+                return Decoded();
+            image->premultiplyAlpha();
+            return image;
+        });
+        ahead_[key] = decode.get_future().share();
+        std::lock_guard<std::mutex> lock(mutex_);
+        aheadQueue_.push_back(std::move(decode));
+        ++queued;
+    }
+    if (queued == 0)
+        return;
+    startAheadWorkers();
+    aheadWake_.notify_all();
+}
+
+void TextureCache::startAheadWorkers() {
+    if (!aheadWorkers_.empty())
+        return;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        quit_ = false;
+    }
+    // The render thread keeps a core; a few decoders are enough for a page's pictures.
+    unsigned cores = std::max(2u, std::thread::hardware_concurrency());
+    unsigned count = std::min(4u, cores - 1);
+    for (unsigned i = 0; i < count; ++i)
+        aheadWorkers_.emplace_back([this] { aheadLoop(); });
+}
+
+void TextureCache::aheadLoop() {
+    for (;;) {
+        std::packaged_task<Decoded()> decode;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            aheadWake_.wait(lock, [this] { return quit_ || !aheadQueue_.empty(); });
+            if (aheadQueue_.empty())
+                return;
+            decode = std::move(aheadQueue_.front());
+            aheadQueue_.pop_front();
+        }
+        decode();
+    }
 }
 
 Texture2D* TextureCache::addImage(const Image& image, const std::string& key) {
@@ -118,6 +185,8 @@ void TextureCache::workerLoop() {
         auto image = std::make_shared<Image>();
         if (!image->initWithImageFile(key))
             image.reset();
+        else
+            image->premultiplyAlpha();
         Director::getInstance()->getScheduler()->runOnRenderThread(
             [key, image] { TextureCache::getInstance()->finishAsync(key, image.get()); });
     }
@@ -192,6 +261,8 @@ void TextureCache::removeTextureForKey(const std::string& key) {
 
 void TextureCache::removeAllTextures() {
     textures_.clear();
+    // Decodes still running finish into futures nobody holds.
+    ahead_.clear();
 }
 
 void TextureCache::removeUnusedTextures() {
@@ -228,8 +299,12 @@ void TextureCache::waitForQuit() {
         quit_ = true;
     }
     wake_.notify_all();
+    aheadWake_.notify_all();
     if (worker_.joinable())
         worker_.join();
+    for (std::thread& worker : aheadWorkers_)
+        worker.join();
+    aheadWorkers_.clear();
 }
 
 }  // namespace engine

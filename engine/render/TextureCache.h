@@ -3,10 +3,13 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <future>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/base/Ref.h"
 
@@ -23,7 +26,8 @@ class Texture2D;
 ///
 /// Everything is for the render thread. Asynchronous loads decode on one worker thread and come
 /// back through the scheduler's render-thread queue, where the texture is made and the callback
-/// runs.
+/// runs. Pictures decoded ahead are decoded side by side on a few more workers and waited for by
+/// the addImage that wants them.
 class TextureCache {
 public:
     using AsyncCallback = std::function<void(Texture2D* texture)>;
@@ -40,6 +44,10 @@ public:
     /// inside this call) with the texture, or with null when the picture cannot be loaded. Requests
     /// for a picture already cached, or already on its way, are answered the same way.
     void addImageAsync(const std::string& path, AsyncCallback callback);
+    /// Starts decoding pictures that are about to be shown, side by side on worker threads, so a
+    /// later addImage of one of them only waits for its decode (and makes the texture). Pictures
+    /// cached or already on their way are skipped; missing files are left to addImage to report.
+    void decodeAhead(const std::vector<std::string>& paths);
     /// Drops the callbacks of pending requests for `path` (the decode still finishes and the
     /// texture is still cached).
     void unbindImageAsync(const std::string& path);
@@ -71,6 +79,9 @@ private:
     void workerLoop();
     void finishAsync(const std::string& key, Image* image);
     void startWorker();
+    void startAheadWorkers();
+    void aheadLoop();
+    Texture2D* makeTexture(Image& image, const std::string& key);
 
     std::map<std::string, RefPtr<Texture2D>> textures_;
     // Callbacks per picture on its way; render thread only.
@@ -81,6 +92,14 @@ private:
     std::deque<std::string> queue_;  // keys for the worker to decode
     bool quit_ = false;
     std::thread worker_;
+
+    // Pictures decoded ahead, by key; render thread only. The decodes themselves run on
+    // aheadWorkers_, which take them from aheadQueue_ (guarded by mutex_).
+    using Decoded = std::shared_ptr<Image>;
+    std::map<std::string, std::shared_future<Decoded>> ahead_;
+    std::deque<std::packaged_task<Decoded()>> aheadQueue_;
+    std::condition_variable aheadWake_;
+    std::vector<std::thread> aheadWorkers_;
 };
 
 }  // namespace engine

@@ -125,3 +125,34 @@ TEST(ImageTest, UndecodableBytesLogTheSourceAndLeaveTheImageEmpty) {
 }
 
 }  // namespace
+
+// Opaque pixels are skipped two at a time: a translucent pixel must be caught in either half of
+// a pair and in an odd pixel left at the end.
+TEST(ImagePremultiply, EveryTranslucentPixelIsScaledWhereverItSits) {
+    struct Case {
+        std::vector<uint8_t> alphas;
+    };
+    const Case cases[] = {{{255, 128, 0}},
+                          {{128, 255, 255, 255, 255}},
+                          {{255, 255, 255, 64}},
+                          {{255, 255, 255, 255, 255, 255, 255, 1}},
+                          {{0}}};
+    for (const Case& c : cases) {
+        const int count = static_cast<int>(c.alphas.size());
+        std::vector<uint8_t> rgba;
+        for (uint8_t a : c.alphas)
+            rgba.insert(rgba.end(), {200, 100, 50, a});
+        engine::Image image;
+        ASSERT_TRUE(image.initWithRawData(rgba.data(), count, 1, false));
+        image.premultiplyAlpha();
+        EXPECT_TRUE(image.hasPremultipliedAlpha());
+        for (int x = 0; x < count; ++x) {
+            const uint8_t* pixel = image.getData() + x * 4;
+            unsigned a = c.alphas[x];
+            EXPECT_EQ(pixel[0], (200 * a + 127) / 255) << "pixel " << x << " of " << count;
+            EXPECT_EQ(pixel[1], (100 * a + 127) / 255) << "pixel " << x << " of " << count;
+            EXPECT_EQ(pixel[2], (50 * a + 127) / 255) << "pixel " << x << " of " << count;
+            EXPECT_EQ(pixel[3], a);
+        }
+    }
+}

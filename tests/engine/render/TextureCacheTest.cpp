@@ -176,3 +176,59 @@ TEST_F(TextureCacheTest, WithoutAContextPicturesStillGiveTheirSize) {
 }
 
 }  // namespace
+
+// Pictures decoded ahead on the workers must come out exactly as a plain load would, and a
+// picture that cannot be decoded must fail the same way, with its log line, when it is asked for.
+TEST_F(TextureCacheTest, DecodingAheadMatchesPlainLoadsAndFailsTheSameWay) {
+    const Color4B translucent(200, 40, 0, 128);
+    ASSERT_TRUE(rendertest::writeSolidPng(dir_.file("half.png"), 8, 8, translucent));
+    rendertest::LogCapture logs;
+    cache()->decodeAhead({dir_.file("red.png"), dir_.file("half.png"), dir_.file("missing.png"),
+                          dir_.file("broken.png"), ""});
+    EXPECT_EQ(cache()->getTextureCount(), 0u) << "nothing is cached before it is asked for";
+
+    EXPECT_EQ(cache()->addImage(dir_.file("broken.png")), nullptr);
+    EXPECT_TRUE(logs.contains("broken.png")) << logs.all();
+    EXPECT_EQ(cache()->addImage(dir_.file("missing.png")), nullptr);
+    EXPECT_TRUE(logs.contains("missing.png")) << logs.all();
+
+    struct Case {
+        const char* name;
+        Vec2 position;
+    };
+    const Case cases[] = {{"red.png", Vec2(100, 100)}, {"half.png", Vec2(300, 100)}};
+    std::vector<Color4B> drawn;
+    for (int pass = 0; pass < 2; ++pass) {
+        scene()->removeAllChildren();
+        for (const Case& c : cases) {
+            Sprite* sprite = Sprite::create(dir_.file(c.name));
+            ASSERT_NE(sprite, nullptr) << c.name;
+            sprite->setPosition(c.position);
+            scene()->addChild(sprite);
+        }
+        engine::Image frame = drawFrame();
+        for (const Case& c : cases)
+            drawn.push_back(
+                pixel(frame, static_cast<int>(c.position.x), static_cast<int>(c.position.y)));
+        // The second pass loads the same files plainly, after the cache forgot them.
+        scene()->removeAllChildren();
+        cache()->removeAllTextures();
+    }
+    EXPECT_TRUE(colorNear(drawn[0], kRed, 1));
+    EXPECT_TRUE(colorNear(drawn[0], drawn[2], 0));
+    EXPECT_TRUE(colorNear(drawn[1], drawn[3], 0)) << "premultiplied once, either way";
+}
+
+TEST_F(TextureCacheTest, DecodingAheadSkipsWhatIsCachedAndSurvivesEmptyingTheCache) {
+    Texture2D* red = cache()->addImage(dir_.file("red.png"));
+    ASSERT_NE(red, nullptr);
+    cache()->decodeAhead({dir_.file("red.png")});
+    EXPECT_EQ(cache()->addImage(dir_.file("red.png")), red);
+
+    ASSERT_TRUE(rendertest::writeSolidPng(dir_.file("blue.png"), 4, 4, Color4B(0, 0, 255, 255)));
+    cache()->decodeAhead({dir_.file("blue.png")});
+    cache()->removeAllTextures();  // the decode in flight is dropped, not waited for
+    Texture2D* blue = cache()->addImage(dir_.file("blue.png"));
+    ASSERT_NE(blue, nullptr);
+    EXPECT_EQ(blue->getPixelsWide(), 4);
+}
