@@ -1,5 +1,5 @@
-"""Writes the player's own packaged pictures (overlay buttons, developer bookshelf, the drawing
-board's panel, brush, trash animation and pen sounds) into res/.
+"""Writes the player's own packaged pictures (overlay buttons, the app's reading buttons,
+developer bookshelf, the drawing board's panel, brush, trash animation and pen sounds) into res/.
 
 Run once by hand when the pictures change: python3 tools/bookmaker/player_assets.py res
 """
@@ -135,6 +135,36 @@ def button(color, pressed, mark):
     return {"size": [80, 80], "shapes": shapes}
 
 
+def scaled(spec, k):
+    """The same picture k times as large (the app's reading buttons are drawn for a 1536-point
+    high screen and shown scaled down)."""
+    def scale_shape(shape):
+        shape = dict(shape)
+        for key in ("box", "circle", "ring"):
+            if key in shape:
+                values = list(shape[key])
+                # A ring's last value is its width, scaled like the rest.
+                shape[key] = [v * k for v in values]
+        if "points" in shape:
+            shape["points"] = [(x * k, y * k) for x, y in shape["points"]]
+        return shape
+    return {"size": [spec["size"][0] * k, spec["size"][1] * k],
+            "shapes": [scale_shape(shape) for shape in spec["shapes"]]}
+
+
+def reading_buttons():
+    """The buttons the app puts on a book it opens: page up, page down and quit."""
+    big = 2
+    return {
+        "yueduyemianyouhua-button-shangyiye-nor_736h.png": scaled(arrow(True, False), big),
+        "yueduyemianyouhua-button-shangyiye-pre_736h.png": scaled(arrow(True, True), big),
+        "yueduyemianyouhua-button-xiayiye-nor_736h.png": scaled(arrow(False, False), big),
+        "yueduyemianyouhua-button-xiayiye-pre_736h.png": scaled(arrow(False, True), big),
+        "yueduyemianyouhua-button-tuichu-nor_736h.png": scaled(button("#eb5757", False, "return"), big),
+        "yueduyemianyouhua-button-tuichu-pre_736h.png": scaled(button("#eb5757", True, "return"), big),
+    }
+
+
 def main(out):
     os.makedirs(out, exist_ok=True)
     pictures = {
@@ -158,6 +188,7 @@ def main(out):
             {"kind": "gradient", "top": "#fdf6e3", "bottom": "#f2c98a"}]},
     }
     pictures.update(board_pictures())
+    pictures.update(reading_buttons())
     os.makedirs(os.path.join(out, BOARD), exist_ok=True)
     for name, spec in pictures.items():
         draw(os.path.join(out, name), spec)

@@ -1,6 +1,7 @@
 // A book from the server to the reader: the package flow posts its progress, unpacks and records
 // the book, and SetBook opens it in the player and tells the host how the reading ended.
 #include <filesystem>
+#include <fstream>
 
 #include "DownloadTestSupport.h"
 #include "data/DownloadBook.h"
@@ -206,8 +207,18 @@ TEST_F(BookFlowTest, PageButtonsTakeTheirPackagedPicturesAndTheVisibleHeight) {
     EXPECT_FALSE(button(10004)->isVisible());
 }
 
-TEST_F(BookFlowTest, WithoutTheirPicturesTheButtonsKeepThePlayersOwn) {
+TEST_F(BookFlowTest, WithoutUsablePicturesTheButtonsKeepThePlayersOwn) {
     placeBook(47);
+    // Broken copies of the packaged pictures, found first through the search paths.
+    const std::string art = writable_ + "broken-art";
+    fs::create_directories(art);
+    files()->addSearchPath(art, true);
+    for (const char* name : {"shangyiye", "xiayiye", "tuichu"}) {
+        for (const char* state : {"nor", "pre"}) {
+            std::ofstream(art + "/yueduyemianyouhua-button-" + name + "-" + state + "_736h.png")
+                << "not a picture";
+        }
+    }
     ASSERT_TRUE(openAndWait(47));
     ASSERT_NE(button(10003), nullptr);
     EXPECT_NE(button(10003)->getScale(), 614.0f / 1536.0f);
