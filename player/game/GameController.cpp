@@ -8,6 +8,10 @@ GameController* GameController::create() {
     return engine::createAutoreleased<GameController>();
 }
 
+std::string GameController::getDrawFilePath() const {
+    return drawFilePath_.empty() ? BookParser::getInstance()->getDrawFilePath() : drawFilePath_;
+}
+
 void GameController::setCurrentPage(int page) {
     BookParser* parser = BookParser::getInstance();
     const BookData& book = parser->bookData();

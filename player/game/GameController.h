@@ -62,7 +62,9 @@ public:
 
     /// Where the drawing board keeps its pictures, relative to the writable directory: the
     /// picture of page n is this + n + ".png".
-    std::string getDrawFilePath() const { return drawFilePath_; }
+    /// The drawings' folder: the one this page was given, else the session's as it is now (the
+    /// first page is built while the book opens, before its opener names the folder).
+    std::string getDrawFilePath() const;
     void setDrawFilePath(const std::string& path) { drawFilePath_ = path; }
 
     /// The drawing board's rectangle (origin at its lower-left corner).

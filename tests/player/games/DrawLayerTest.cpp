@@ -1,4 +1,5 @@
 #include "engine/render/Image.h"
+#include "player/BookParser.h"
 #include "player/game/DrawLayer.h"
 #include "tests/player/games/GamesTestSupport.h"
 
@@ -116,6 +117,27 @@ TEST_F(DrawLayerTest, SavedPictureIsWrittenAtOnceAndPaintedBackOnTheNextVisit) {
     EXPECT_EQ(canvasPixel(300, 300), engine::Color4B(229, 15, 18, 255));
     EXPECT_EQ(canvasPixel(600, 300).a, 0);
     EXPECT_EQ(wins_, 0);
+}
+
+// A book's first page is built while the book opens, before its opener names the drawings'
+// folder: the board still paints back the drawing kept there.
+TEST_F(DrawLayerTest, TheFirstPageFindsTheFolderNamedAfterTheBookOpened) {
+    PQ::GameLayer* first = openBoard();
+    const int pageNumber = first->getGameController()->getCurrentPage();
+    board_->colorPenSelect(110);
+    tap(300, 300);
+    ASSERT_TRUE(board_->saveRenderTexture("late/" + std::to_string(pageNumber) + ".png"));
+    first->removeFromParent();
+    stepFrames(1);
+
+    // Made while the session names no folder; the folder is named before the page shows.
+    auto* controller = controllerFor("draw", {});
+    controller->setRenderRect(engine::Rect(100, 100, 600, 400));
+    PQ::BookParser::getInstance()->setDrawFilePath("late/");
+    board_ = gameOf<PQ::DrawLayer>(open(controller));
+    PQ::BookParser::getInstance()->setDrawFilePath("");
+    ASSERT_NE(board_, nullptr);
+    EXPECT_EQ(canvasPixel(300, 300), engine::Color4B(229, 15, 18, 255));
 }
 
 }  // namespace
