@@ -8,10 +8,6 @@ const char* const kFolder = "myBook";
 const char* const kPrefix = "mybook_";
 const char* const kOwner = "BuyBook";
 
-std::string memberPath() {
-    return MemberBookFile::pathFor(kFolder, kPrefix);
-}
-
 }  // namespace
 
 MyBook* MyBook::getInstance() {
@@ -20,7 +16,7 @@ MyBook* MyBook::getInstance() {
     return instance;
 }
 
-MyBook::MyBook() {
+MyBook::MyBook() : MemberBookList(kFolder, kPrefix, kOwner) {
     App::log("BuyBook()");
 }
 
@@ -38,20 +34,16 @@ void MyBook::loadCache() {
 }
 
 void MyBook::loadLocked() {
-    MemberBookFile::read(memberPath(), kOwner, m_books);
+    readFileLocked(memberPath());
     loaded_ = true;
 }
 
 void MyBook::clearBook() {
     std::lock_guard<std::mutex> lock(mutex_);
     m_candidates.clear();
-    m_books.clear();
-    m_sorted.clear();
     m_filtered.clear();
     loaded_ = false;
-    // The shown order is gone with the lists, so the next display must rebuild it even when the
-    // refilled list happens to have the old size.
-    m_needSort = true;
+    clearLocked();
 }
 
 void MyBook::addBook(int bookId, int time, bool save) {
@@ -65,7 +57,7 @@ void MyBook::addBook(int bookId, int time, bool save) {
         m_needSort = true;
     }
     if (save)
-        MemberBookFile::write(MemberBookFile::snapshot(path, m_books), kOwner);
+        writeFileLocked(path, m_books);
 }
 
 void MyBook::writeDownXml() {
@@ -85,17 +77,6 @@ void MyBook::deleteBook(int bookId) {
     m_books.erase(bookId);
 }
 
-bool MyBook::needSort() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return needSortLocked();
-}
-
-bool MyBook::needSortLocked() {
-    if (!m_needSort && static_cast<int>(m_books.size()) != m_lastCount)
-        m_needSort = true;
-    return m_needSort;
-}
-
 void MyBook::markLoaded() {
     std::lock_guard<std::mutex> lock(mutex_);
     loaded_ = true;
@@ -106,12 +87,7 @@ void MyBook::initData() {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!needSortLocked())
         return;
-    for (const auto& entry : App::getBuyBookMap()) {
-        m_candidates.emplace(entry.first, entry.second);
-    }
-    for (const auto& entry : App::getVipBookMap()) {
-        m_candidates.emplace(entry.first, entry.second);
-    }
+    addAppBooks(m_candidates);
     // Once memory holds the member's list, the file can only be as new or older (its writer may
     // still be on its way), so it is read only when the list is not in memory.
     if (!loaded_)
@@ -123,11 +99,7 @@ void MyBook::filtrate() {
     if (!needSortLocked())
         return;
     App::log("BuyBook::filtrate()");
-    m_filtered.clear();
-    for (const auto& candidate : m_candidates) {
-        auto held = m_books.find(candidate.first);
-        m_filtered[candidate.first] = held == m_books.end() ? 0 : held->second;
-    }
+    m_filtered = timesOfLocked(m_candidates, [](int) { return true; });
 }
 
 void MyBook::sort() {
@@ -135,20 +107,5 @@ void MyBook::sort() {
     if (!needSortLocked())
         return;
     App::log("BuyBook::sort()");
-    m_sorted.clear();
-    for (const auto& entry : App::sortMapToVector(m_filtered)) {
-        m_sorted.push_back(entry.first);
-    }
-}
-
-std::vector<int> MyBook::getResultData() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    m_needSort = false;
-    m_lastCount = static_cast<int>(m_books.size());
-    return m_sorted;
-}
-
-std::unordered_map<int, int> MyBook::getBooks() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return m_books;
+    sortByTimeLocked(m_filtered);
 }

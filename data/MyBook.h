@@ -1,20 +1,21 @@
 #pragma once
 
-#include <atomic>
-#include <mutex>
 #include <unordered_map>
 #include <vector>
 
-#include "data/BookRoomSelectPage.h"
 #include "data/MemberBookFile.h"
+#include "data/MemberBookList.h"
 
 /// The bookshelf's tab of bought books: the member's bought and VIP books, newest purchase
 /// first. Purchase times (book id -> seconds) are kept per member in
 /// <writable>myBook/mybook_<member id>.json.
 ///
+/// `needSort`, `getResultData`, `getBooks` and `m_needSort` are the shared ones of
+/// MemberBookList.
+///
 /// Threads: any thread (one lock guards the list; the bookshelf uses it on the render thread,
 /// the log-in reload and the log-out reset may run on the host's thread).
-class MyBook : public BookRoomSelectPage {
+class MyBook : public MemberBookList {
 public:
     /// The list, made on first use and kept for the whole process.
     static MyBook* getInstance();
@@ -34,9 +35,6 @@ public:
     MemberBookFile::Snapshot snapshot();
     /// Forgets a book in memory (the file is not rewritten).
     void deleteBook(int bookId);
-    /// True when the next display must recompute: the list was marked, or books were added or
-    /// removed since the last result.
-    bool needSort();
     /// Declares that memory holds the member's whole list (the library answer filled it), so
     /// `initData` does not read the file over it until the next `clearBook`.
     void markLoaded();
@@ -48,25 +46,13 @@ public:
     void filtrate() override;
     /// Orders the kept books by purchase time, newest first.
     void sort() override;
-    std::vector<int> getResultData() override;
-
-    /// A copy of the purchase times (book id -> seconds).
-    std::unordered_map<int, int> getBooks();
-
-    /// Set to force the next display to recompute.
-    std::atomic<bool> m_needSort{false};
 
 private:
     MyBook();
     ~MyBook();
-    bool needSortLocked();
     void loadLocked();
 
-    std::mutex mutex_;
-    std::unordered_map<int, int> m_books;
     std::unordered_map<int, int> m_candidates;
     std::unordered_map<int, int> m_filtered;
-    std::vector<int> m_sorted;
-    int m_lastCount = -999;
     bool loaded_ = false;
 };

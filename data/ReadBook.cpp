@@ -9,10 +9,6 @@ const char* const kFolder = "readBook";
 const char* const kPrefix = "readBook_";
 const char* const kOwner = "ReadBook";
 
-std::string memberPath() {
-    return MemberBookFile::pathFor(kFolder, kPrefix);
-}
-
 }  // namespace
 
 ReadBook* ReadBook::getInstance() {
@@ -21,7 +17,7 @@ ReadBook* ReadBook::getInstance() {
     return instance;
 }
 
-ReadBook::ReadBook() {
+ReadBook::ReadBook() : MemberBookList(kFolder, kPrefix, kOwner) {
     App::log("ReadBook()");
 }
 
@@ -36,42 +32,22 @@ void ReadBook::initDir() {
 void ReadBook::loadCache() {
     std::string path = memberPath();
     std::lock_guard<std::mutex> lock(mutex_);
-    MemberBookFile::read(path, kOwner, m_books);
+    readFileLocked(path);
 }
 
 void ReadBook::clearBook() {
     std::lock_guard<std::mutex> lock(mutex_);
-    m_books.clear();
-    m_sorted.clear();
-    // The shown order is gone with the list, so the next display must rebuild it even when the
-    // refilled list happens to have the old size.
-    m_needSort = true;
+    clearLocked();
 }
 
 void ReadBook::addBook(int bookId, int time) {
-    App::log("ReadBook::addBook()", bookId);
-    std::string path = memberPath();
-    std::lock_guard<std::mutex> lock(mutex_);
-    m_books[bookId] = time;
-    m_needSort = true;
-    MemberBookFile::write(MemberBookFile::snapshot(path, m_books), kOwner);
+    recordAndSave(bookId, time);
 }
 
 void ReadBook::deleteBook(int bookId) {
     App::log("ReadBook::deleteBook()", bookId);
     std::lock_guard<std::mutex> lock(mutex_);
     m_books.erase(bookId);
-}
-
-bool ReadBook::needSort() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return needSortLocked();
-}
-
-bool ReadBook::needSortLocked() {
-    if (!m_needSort && static_cast<int>(m_books.size()) != m_lastCount)
-        m_needSort = true;
-    return m_needSort;
 }
 
 void ReadBook::initData() {
@@ -102,17 +78,5 @@ void ReadBook::sort() {
         m_sorted.push_back(entry.first);
         kept.emplace(entry.first, entry.second);
     }
-    MemberBookFile::write(MemberBookFile::snapshot(path, kept), kOwner);
-}
-
-std::vector<int> ReadBook::getResultData() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    m_needSort = false;
-    m_lastCount = static_cast<int>(m_books.size());
-    return m_sorted;
-}
-
-std::unordered_map<int, int> ReadBook::getBooks() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return m_books;
+    writeFileLocked(path, kept);
 }

@@ -1,19 +1,20 @@
 #pragma once
 
-#include <atomic>
-#include <mutex>
 #include <unordered_map>
 #include <vector>
 
-#include "data/BookRoomSelectPage.h"
+#include "data/MemberBookList.h"
 
 /// The bookshelf's tab of recently read books: the reading history (book id -> seconds of the
 /// last reading), newest first, at most 144 books: a longer history is cut to the newest 108,
 /// in the result and in the member's file <writable>readBook/readBook_<member id>.json.
 ///
+/// `needSort`, `getResultData`, `getBooks` and `m_needSort` are the shared ones of
+/// MemberBookList.
+///
 /// Threads: any thread (one lock guards the list; the bookshelf uses it on the render thread,
 /// the log-in reload and the log-out reset may run on the host's thread).
-class ReadBook : public BookRoomSelectPage {
+class ReadBook : public MemberBookList {
 public:
     /// The most books the tab shows, and the number a longer history is cut to.
     static constexpr size_t kMaxShown = 144;
@@ -32,9 +33,6 @@ public:
     void addBook(int bookId, int time);
     /// Forgets a book in memory (the file is not rewritten).
     void deleteBook(int bookId);
-    /// True when the next display must recompute: the list was marked, or books were added or
-    /// removed since the last result.
-    bool needSort();
 
     /// Every book of the history belongs on the tab: only logs.
     void initData() override;
@@ -42,21 +40,8 @@ public:
     void filtrate() override;
     /// Orders the history newest first and applies the 144/108 cut.
     void sort() override;
-    std::vector<int> getResultData() override;
-
-    /// A copy of the history (book id -> seconds).
-    std::unordered_map<int, int> getBooks();
-
-    /// Set to force the next display to recompute.
-    std::atomic<bool> m_needSort{false};
 
 private:
     ReadBook();
     ~ReadBook();
-    bool needSortLocked();
-
-    std::mutex mutex_;
-    std::unordered_map<int, int> m_books;
-    std::vector<int> m_sorted;
-    int m_lastCount = -999;
 };

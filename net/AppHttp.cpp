@@ -12,12 +12,11 @@
 #include "app/App.h"
 #include "app/MRWLayer.h"
 #include "app/MRWTime.h"
-#include "engine/base/Director.h"
-#include "engine/base/Scheduler.h"
 #include "engine/network/HttpClient.h"
 #include "engine/network/HttpRequest.h"
 #include "engine/network/HttpResponse.h"
 #include "engine/platform/FileUtils.h"
+#include "net/CallTask.h"
 #include "net/HttpData.h"
 #include "net/ServerApi.h"
 
@@ -32,9 +31,7 @@ constexpr std::chrono::milliseconds kConnectTimeout{60000};
 const char* const kCodeRequestPath = "note/send.do";
 const char* const kMask = "******";
 
-void onRenderThread(std::function<void()> function) {
-    engine::Director::getInstance()->getScheduler()->runOnRenderThread(std::move(function));
-}
+using CallTask::onRenderThread;
 
 std::string idText(int id) {
     return "< " + std::to_string(id) + " >";

@@ -16,46 +16,22 @@
 #include "data/MRWDownloadImages.h"
 #include "data/MRWVisitor.h"
 #include "data/User.h"
-#include "engine/base/Director.h"
-#include "engine/base/Scheduler.h"
 #include "engine/base/Value.h"
 #include "engine/platform/FileUtils.h"
 #include "net/AppHttp.h"
+#include "net/CallTask.h"
 #include "net/HttpData.h"
 #include "net/ServerApi.h"
 
 namespace {
 
-constexpr int kHigh = 0;
+using namespace CallTask;
+
 constexpr int kUnknown = -999;
 constexpr long kAvatarSide = 300;
 const char* const kChildrenMemberKey = "httpChildren_MemberId";
 // The server's name for the verification code that registration and the password reset send.
 const char* const kVerifyCodeParam = "verifyCode";
-
-HttpData* newPost(const std::string& path, std::map<std::string, std::string> params,
-                  int priority = 1) {
-    HttpData* task = HttpData::create();
-    task->m_type = 1;
-    task->m_url = ServerApi::url(path);
-    task->m_params = std::move(params);
-    task->m_priority = priority;
-    return task;
-}
-
-bool readAnswer(HttpData* task, rapidjson::Document& doc) {
-    return MRWLayer::getJsonObject4Json(doc, task->m_response);
-}
-
-void onRenderThread(std::function<void()> f) {
-    engine::Director::getInstance()->getScheduler()->runOnRenderThread(std::move(f));
-}
-
-void notifyAll(std::initializer_list<const char*> events) {
-    for (const char* name : events) {
-        ServerApi::notify(name);
-    }
-}
 
 std::string randomPngName() {
     return MRWTime::getInstance()->getRandomFileName() + ".png";

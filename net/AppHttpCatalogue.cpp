@@ -16,33 +16,22 @@
 #include "data/CityButtonInfo.h"
 #include "data/MRWDownloadImages.h"
 #include "data/StorePage.h"
-#include "engine/base/Director.h"
-#include "engine/base/Scheduler.h"
 #include "engine/platform/FileUtils.h"
 #include "net/AppHttp.h"
+#include "net/CallTask.h"
 #include "net/HttpData.h"
 #include "net/ServerApi.h"
 #include "scenes/store/MRWBuyBook.h"
 
 namespace {
 
-constexpr int kGet = 0;
-constexpr int kPost = 1;
-constexpr int kHigh = 0;
-constexpr int kNormal = 1;
+using namespace CallTask;
+
 constexpr int kStorePageSize = 8;
 constexpr const char* kStoreRefreshKey = "BookStoreNeedRefresh";
 
 std::string writable() {
     return engine::FileUtils::getInstance()->getWritablePath();
-}
-
-HttpData* newTask(int type, int priority, std::string url) {
-    HttpData* task = HttpData::create();
-    task->m_type = type;
-    task->m_priority = priority;
-    task->m_url = std::move(url);
-    return task;
 }
 
 // A price the server writes in yuan. With `integerFallback`, a whole number (which the decimal
@@ -73,14 +62,6 @@ std::string formatKey(const char* format, int a, int b) {
 // The comment records keep a plain integer in the record's pointer-sized field.
 engine::Ref* integerAsRef(long long value) {
     return reinterpret_cast<engine::Ref*>(static_cast<intptr_t>(value));
-}
-
-// The render thread writes the shared cache; the log-out reset may clear it from the host's
-// thread, holding the same lock.
-void writeRecord(const std::string& key, long long number, const std::string& text,
-                 engine::Ref* ref) {
-    std::lock_guard<std::mutex> lock(App::getDataMutex());
-    MRWStruct::initMapMRWStruct(&App::GetInstance()->myData, key, number, text, ref);
 }
 
 void raiseStoreRefresh() {
@@ -124,8 +105,7 @@ bool takeCastles(const std::string& body) {
             cache->addStore(castleId, info);
         });
     }
-    ServerApi::notify("removeHttpWaitingLayer");
-    ServerApi::notify("CitySceneReferView");
+    notifyAll({"removeHttpWaitingLayer", "CitySceneReferView"});
     cache->writeFile();
     return true;
 }
@@ -145,10 +125,7 @@ void fetchCoverWhenMissing(int bookId, const std::string& coverUrl) {
     if (coverUrl.empty())
         return;
     MRWDownloadImages::newDownloadImage(
-        coverUrl, dir, name, 0, 0,
-        [](std::string) {
-            engine::Director::getInstance()->getScheduler()->runOnRenderThread(raiseStoreRefresh);
-        },
+        coverUrl, dir, name, 0, 0, [](std::string) { onRenderThread(raiseStoreRefresh); },
         [](std::string) {});
 }
 
@@ -176,8 +153,7 @@ void takeStoreBook(StorePage* page, rapidjson::Value& element, int place) {
 
 bool takeStorePage(HttpData* task) {
     rapidjson::Document doc;
-    if (!MRWLayer::getJsonObject4Json(doc, task->m_response) ||
-        MRWLayer::getIntForJson(-999, doc, "code") != 0)
+    if (!readAnswer(task, doc) || MRWLayer::getIntForJson(-999, doc, "code") != 0)
         return false;
     const int storeId = task->m_userValue.asInt();
     const int pageIndex = task->m_userInt;
@@ -284,8 +260,7 @@ void takeComment(int bookId, rapidjson::Value& comment, int position) {
 
 bool takeComments(HttpData* task) {
     rapidjson::Document doc;
-    if (!MRWLayer::getJsonObject4Json(doc, task->m_response) ||
-        MRWLayer::getIntForJson(-999, doc, "status") != 1)
+    if (!readAnswer(task, doc) || MRWLayer::getIntForJson(-999, doc, "status") != 1)
         return false;
     const int bookId = task->m_userValue.asInt();
     rapidjson::Value comments;
@@ -359,7 +334,7 @@ void AppHttp::httpThe_relationship_between_human_and_books(
                                                 {"resource", App::m_resource}}));
     task->setCallback([onRelation](HttpData* answered) {
         rapidjson::Document doc;
-        if (!MRWLayer::getJsonObject4Json(doc, answered->m_response))
+        if (!readAnswer(answered, doc))
             return;
         if (!MRWLayer::getBoolForJson(false, doc, "result")) {
             ServerApi::toast("SHUJIZHUANGTAIHUOQUSHIBAI");
@@ -404,7 +379,7 @@ void AppHttp::httpSendComment(int bookId, int score, std::string text) {
                       {"file", ""}};
     task->setCallback([](HttpData* answered) {
         rapidjson::Document doc;
-        if (!MRWLayer::getJsonObject4Json(doc, answered->m_response))
+        if (!readAnswer(answered, doc))
             return;
         if (MRWLayer::getIntForJson(0, doc, "status") == 1) {
             ServerApi::notify("HttpSendCommentSuccess");
@@ -429,7 +404,7 @@ void AppHttp::httpDeleteComment(int gevalId, const std::function<void()>& onDele
                       {"resource", App::m_resource}};
     task->setCallback([onDeleted, onFailed](HttpData* answered) {
         rapidjson::Document doc;
-        if (!MRWLayer::getJsonObject4Json(doc, answered->m_response))
+        if (!readAnswer(answered, doc))
             return;
         if (MRWLayer::getIntForJson(0, doc, "status") == 1) {
             run(onDeleted);

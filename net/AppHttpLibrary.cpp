@@ -10,7 +10,6 @@
 #include "app/App.h"
 #include "app/ControlScene.h"
 #include "app/MRWLayer.h"
-#include "app/MRWStruct.h"
 #include "bridge/CrossPlatform.h"
 #include "data/Book.h"
 #include "data/BookCache.h"
@@ -19,42 +18,22 @@
 #include "data/MemberBookFile.h"
 #include "data/MyBook.h"
 #include "data/ReadBookRecord.h"
-#include "engine/base/Director.h"
-#include "engine/base/Scheduler.h"
 #include "engine/platform/FileUtils.h"
 #include "net/AppHttp.h"
+#include "net/CallTask.h"
 #include "net/HttpData.h"
 #include "net/ServerApi.h"
 
 namespace {
 
+using namespace CallTask;
+
 constexpr int kUnset = -999;
-constexpr int kGet = 0;
-constexpr int kPost = 1;
-constexpr int kHigh = 0;
-constexpr int kNormal = 1;
-constexpr const char* kGatewayPath = "rest/api/service";
-constexpr const char* kGatewayVersion = "1.0";
 constexpr const char* kLibraryReloaded = "BookDeleteOrDownloadInBookRoom";
 
 constexpr int kRelationBought = 1;
 constexpr int kRelationVip = 2;
 constexpr int kRelationBorrowed = 3;
-
-HttpData* newTask(int type, int priority, std::string url) {
-    HttpData* task = HttpData::create();
-    task->m_type = type;
-    task->m_priority = priority;
-    task->m_url = std::move(url);
-    return task;
-}
-
-HttpData* gatewayTask(const std::string& method,
-                      const std::map<std::string, std::string>& content) {
-    HttpData* task = newTask(kPost, kHigh, ServerApi::url(kGatewayPath));
-    task->m_params = AppHttp::getInstance()->signPostData(method, content, kGatewayVersion);
-    return task;
-}
 
 // ---- Push notice -------------------------------------------------------------------------------
 
@@ -63,10 +42,7 @@ void takeOverNoticeNumber(const rapidjson::Document& doc, const char* key) {
     int number = MRWLayer::getIntForJson(kUnset, doc, "data", key);
     if (number == kUnset)
         return;
-    {
-        std::lock_guard<std::mutex> lock(App::getDataMutex());
-        MRWStruct::initMapMRWStruct(&App::GetInstance()->myData, key, number, "", nullptr);
-    }
+    writeRecord(key, number, "", nullptr);
     MRWLayer::setFileValue(key, std::to_string(number));
 }
 
@@ -74,16 +50,13 @@ void takeOverNoticeText(const rapidjson::Document& doc, const char* key) {
     std::string text = MRWLayer::getStringForJson("", doc, "data", key);
     if (text.empty())
         return;
-    {
-        std::lock_guard<std::mutex> lock(App::getDataMutex());
-        MRWStruct::initMapMRWStruct(&App::GetInstance()->myData, key, kUnset, text, nullptr);
-    }
+    writeRecord(key, kUnset, text, nullptr);
     MRWLayer::setFileValue(key, text);
 }
 
 void onNotification(HttpData* task) {
     rapidjson::Document doc;
-    if (!MRWLayer::getJsonObject4Json(doc, task->m_response))
+    if (!readAnswer(task, doc))
         return;
     if (MRWLayer::getStringForJson("", doc, "desc") != "success")
         return;
@@ -117,7 +90,7 @@ int versionNumber(const std::string& text) {
 
 void onAppVersion(HttpData* task) {
     rapidjson::Document doc;
-    if (!MRWLayer::getJsonObject4Json(doc, task->m_response))
+    if (!readAnswer(task, doc))
         return;
     if (MRWLayer::getIntForJson(1, doc, "code") != 0)
         return;
@@ -125,16 +98,14 @@ void onAppVersion(HttpData* task) {
     if (text.empty())
         return;
     App::log("App Version:   " + text);
-    std::lock_guard<std::mutex> lock(App::getDataMutex());
-    MRWStruct::initMapMRWStruct(&App::GetInstance()->myData, "netVersion", versionNumber(text),
-                                text, nullptr);
+    writeRecord("netVersion", versionNumber(text), text, nullptr);
 }
 
 // ---- Signed in elsewhere -----------------------------------------------------------------------
 
 void onUserIsOffLine(HttpData* task) {
     rapidjson::Document doc;
-    if (!MRWLayer::getJsonObject4Json(doc, task->m_response))
+    if (!readAnswer(task, doc))
         return;
     if (MRWLayer::getIntForJson(0, doc, "status") != 1)
         return;
@@ -147,7 +118,7 @@ void onUserIsOffLine(HttpData* task) {
     ControlScene* scenes = ControlScene::getInstance();
     scenes->returnScene = SceneInfo::getName(scenes->getCurrentScene());
     // The host's screen comes after this frame, once the scene has taken the reset in.
-    engine::Director::getInstance()->getScheduler()->runOnRenderThread([] {
+    onRenderThread([] {
         App::log("AppHttp::httpUserIsOffLine: asking the host for its off-line screen");
         CrossPlatform::getInstance()->newOffLine();
     });
@@ -243,72 +214,57 @@ void writeListsInBackground(std::vector<MemberBookFile::Snapshot> snapshots) {
     }).detach();
 }
 
-void onUserHaveBooks(HttpData* task) {
+// The two library calls answer with the same entries; only the newer one also lists the books
+// the member borrowed (and so writes the borrowed list as well).
+struct LibraryAnswer {
+    const char* call;
+    const char* innerList;
+    bool withBorrowed;
+};
+
+constexpr LibraryAnswer kMyStudy{"AppHttp::httpUserHaveBooks", "data", true};
+constexpr LibraryAnswer kBuyOrRent{"AppHttp::httpVipAndBuyBooks", nullptr, false};
+
+void takeLibrary(HttpData* task, const LibraryAnswer& answer) {
     rapidjson::Document doc;
-    if (!MRWLayer::getJsonObject4Json(doc, task->m_response))
+    if (!readAnswer(task, doc))
         return;
-    const rapidjson::Value* list = libraryList(doc, "data", "data", "AppHttp::httpUserHaveBooks");
+    const rapidjson::Value* list = libraryList(doc, "data", answer.innerList, answer.call);
     if (list == nullptr)
         return;
     MyBook* myBook = MyBook::getInstance();
-    BorrowBook* borrowBook = BorrowBook::getInstance();
+    BorrowBook* borrowBook = answer.withBorrowed ? BorrowBook::getInstance() : nullptr;
     myBook->clearBook();
-    borrowBook->clearBook();
+    if (borrowBook != nullptr)
+        borrowBook->clearBook();
     App::clearPlayUrlMap();
     BookMap bought;
     BookMap vip;
     for (const auto& element : list->GetArray()) {
         LibraryEntry entry = readEntry(element);
         if (entry.bookId <= 0) {
-            App::log("AppHttp::httpUserHaveBooks: entry without a book id skipped");
+            App::log(std::string(answer.call) + ": entry without a book id skipped");
             continue;
         }
         myBook->addBook(entry.bookId, entry.time, false);
         App::setPlayUrl(entry.bookId, entry.playUrl);
         if (entry.relation == kRelationBought)
             bought[entry.bookId] = entry.time;
-        else if (entry.relation == kRelationVip)
+        else if (borrowBook == nullptr || entry.relation == kRelationVip)
             vip[entry.bookId] = entry.time;
         else if (entry.relation == kRelationBorrowed)
             borrowBook->addBook(entry.bookId, entry.borrowState, false);
         addToBookCache(entry);
     }
     myBook->markLoaded();
-    borrowBook->markLoaded();
+    if (borrowBook != nullptr)
+        borrowBook->markLoaded();
     replaceAppBookMaps(bought, vip);
-    writeListsInBackground({borrowBook->snapshot(), myBook->snapshot()});
-    ServerApi::notify(kLibraryReloaded);
-}
-
-void onVipAndBuyBooks(HttpData* task) {
-    rapidjson::Document doc;
-    if (!MRWLayer::getJsonObject4Json(doc, task->m_response))
-        return;
-    const rapidjson::Value* list = libraryList(doc, "data", nullptr, "AppHttp::httpVipAndBuyBooks");
-    if (list == nullptr)
-        return;
-    MyBook* myBook = MyBook::getInstance();
-    myBook->clearBook();
-    App::clearPlayUrlMap();
-    BookMap bought;
-    BookMap vip;
-    for (const auto& element : list->GetArray()) {
-        LibraryEntry entry = readEntry(element);
-        if (entry.bookId <= 0) {
-            App::log("AppHttp::httpVipAndBuyBooks: entry without a book id skipped");
-            continue;
-        }
-        myBook->addBook(entry.bookId, entry.time, false);
-        App::setPlayUrl(entry.bookId, entry.playUrl);
-        if (entry.relation == kRelationBought)
-            bought[entry.bookId] = entry.time;
-        else
-            vip[entry.bookId] = entry.time;
-        addToBookCache(entry);
-    }
-    myBook->markLoaded();
-    replaceAppBookMaps(bought, vip);
-    writeListsInBackground({myBook->snapshot()});
+    std::vector<MemberBookFile::Snapshot> snapshots;
+    if (borrowBook != nullptr)
+        snapshots.push_back(borrowBook->snapshot());
+    snapshots.push_back(myBook->snapshot());
+    writeListsInBackground(std::move(snapshots));
     ServerApi::notify(kLibraryReloaded);
 }
 
@@ -346,7 +302,7 @@ void AppHttp::httpUserHaveBooks() {
     content["page"] = "0";
     content["pageSize"] = "10000";
     HttpData* task = gatewayTask("tarnwick.member.getMyStudy", content);
-    task->setCallback(onUserHaveBooks);
+    task->setCallback([](HttpData* answered) { takeLibrary(answered, kMyStudy); });
     newHttp(task);
 }
 
@@ -355,7 +311,7 @@ void AppHttp::httpVipAndBuyBooks() {
         kGet, kHigh,
         ServerApi::getUrl("Study/newStudyBuyOrRent",
                           {{"memberId", App::getMemberID()}, {"resource", App::m_resource}}));
-    task->setCallback(onVipAndBuyBooks);
+    task->setCallback([](HttpData* answered) { takeLibrary(answered, kBuyOrRent); });
     newHttp(task);
 }
 
@@ -387,7 +343,7 @@ void AppHttp::httpUploadReadBookRecord(ReadBookRecord* record,
     };
     task->setCallback([record, onOk, fail](HttpData* answered) {
         rapidjson::Document doc;
-        if (!MRWLayer::getJsonObject4Json(doc, answered->m_response)) {
+        if (!readAnswer(answered, doc)) {
             fail();
             return;
         }

@@ -17,6 +17,7 @@
 #include "data/MRWVisitor.h"
 #include "data/User.h"
 #include "net/AppHttp.h"
+#include "net/CallTask.h"
 #include "net/HttpData.h"
 #include "net/ServerApi.h"
 #include "scenes/home/VipNotify.h"
@@ -28,29 +29,10 @@
 
 namespace {
 
+using namespace CallTask;
+
 constexpr int kUnset = -999;
 constexpr double kUnsetYuan = -999.0;
-constexpr int kGet = 0;
-constexpr int kPost = 1;
-constexpr int kHigh = 0;
-constexpr int kNormal = 1;
-constexpr const char* kGatewayPath = "rest/api/service";
-constexpr const char* kGatewayVersion = "1.0";
-
-HttpData* newTask(int type, int priority, std::string url) {
-    HttpData* task = HttpData::create();
-    task->m_type = type;
-    task->m_priority = priority;
-    task->m_url = std::move(url);
-    return task;
-}
-
-HttpData* gatewayTask(const std::string& method,
-                      const std::map<std::string, std::string>& content) {
-    HttpData* task = newTask(kPost, kHigh, ServerApi::url(kGatewayPath));
-    task->m_params = AppHttp::getInstance()->signPostData(method, content, kGatewayVersion);
-    return task;
-}
 
 void post(const std::string& event, int value) {
     MRWLayer::sendNotify(event, "", value);
@@ -125,8 +107,7 @@ bool takeArray(rapidjson::Document& doc, rapidjson::Value& out, const std::strin
 
 void onBalanceAnswer(HttpData* task, const std::function<void(int)>& onBalance) {
     rapidjson::Document doc;
-    if (!MRWLayer::getJsonObject4Json(doc, task->m_response) ||
-        !MRWLayer::getBoolForJson(false, doc, "result"))
+    if (!readAnswer(task, doc) || !MRWLayer::getBoolForJson(false, doc, "result"))
         return;
     int fen = 0;
     if (!readYuan(doc, fen, "data", "balance_amount")) {
@@ -140,8 +121,7 @@ void onBalanceAnswer(HttpData* task, const std::function<void(int)>& onBalance) 
 
 void onRedPacketsAnswer(HttpData* task, const std::function<void()>& onPackets) {
     rapidjson::Document doc;
-    if (!MRWLayer::getJsonObject4Json(doc, task->m_response) ||
-        !MRWLayer::getBoolForJson(false, doc, "result"))
+    if (!readAnswer(task, doc) || !MRWLayer::getBoolForJson(false, doc, "result"))
         return;
     std::vector<MRWStructMap> packets;
     int expiring = MRWLayer::getIntForJson(0, doc, "expiring_coupon_count");
@@ -176,7 +156,7 @@ void onRedPacketsAnswer(HttpData* task, const std::function<void()>& onPackets) 
 
 void onBuyWithRedPacketAnswer(HttpData* task, const std::function<void(int)>& onBought) {
     rapidjson::Document doc;
-    if (!MRWLayer::getJsonObject4Json(doc, task->m_response))
+    if (!readAnswer(task, doc))
         return;
     bool bought = MRWLayer::getBoolForJson(false, doc, "result");
     std::string message = MRWLayer::getStringForJson("", doc, "errorMessage");
@@ -197,7 +177,7 @@ void onBuyWithBalanceAnswer(HttpData* task, const std::function<void(int)>& onBo
     constexpr int kBalanceShort = -1;
     constexpr int kNoCode = -9999;
     rapidjson::Document doc;
-    if (!MRWLayer::getJsonObject4Json(doc, task->m_response))
+    if (!readAnswer(task, doc))
         return;
     // Only the server's own "balance short" sends the member to the recharge; an answer without
     // a readable code says nothing about the balance and is a failed purchase.
@@ -217,7 +197,7 @@ void onRentAnswer(HttpData* task, const std::function<void()>& onRented) {
     constexpr int kRented = 0;
     constexpr int kAlreadyRented = 4;
     rapidjson::Document doc;
-    if (!MRWLayer::getJsonObject4Json(doc, task->m_response))
+    if (!readAnswer(task, doc))
         return;
     int code = MRWLayer::getIntForJson(-1, doc, "code");
     if ((code == kRented || code == kAlreadyRented) && onRented)
@@ -226,8 +206,7 @@ void onRentAnswer(HttpData* task, const std::function<void()>& onRented) {
 
 void onChargerAnswer(HttpData* task) {
     rapidjson::Document doc;
-    if (!MRWLayer::getJsonObject4Json(doc, task->m_response) ||
-        !MRWLayer::getBoolForJson(false, doc, "result"))
+    if (!readAnswer(task, doc) || !MRWLayer::getBoolForJson(false, doc, "result"))
         return;
     Charger* charger = Charger::getInstance();
     rapidjson::Value coupons;
@@ -256,8 +235,7 @@ void onChargerAnswer(HttpData* task) {
 
 void onCheckVipAnswer(HttpData* task, const std::function<void()>& onVip) {
     rapidjson::Document doc;
-    if (!MRWLayer::getJsonObject4Json(doc, task->m_response) ||
-        !MRWLayer::getBoolForJson(false, doc, "result"))
+    if (!readAnswer(task, doc) || !MRWLayer::getBoolForJson(false, doc, "result"))
         return;
     User* user = User::getInstance();
     if (!MRWLayer::getBoolForJson(false, doc, "isVip")) {
@@ -311,7 +289,7 @@ void readVipCards(rapidjson::Document& doc) {
 
 void onVipHintAnswer(HttpData* task) {
     rapidjson::Document doc;
-    if (!MRWLayer::getJsonObject4Json(doc, task->m_response))
+    if (!readAnswer(task, doc))
         return;
     if (MRWLayer::getIntForJson(0, doc, "status") == 1) {
         readVipReminder(doc);
@@ -336,7 +314,7 @@ void onPayVipFailed() {
 
 void onPayVipAnswer(HttpData* task) {
     rapidjson::Document doc;
-    if (!MRWLayer::getJsonObject4Json(doc, task->m_response)) {
+    if (!readAnswer(task, doc)) {
         onPayVipFailed();
         return;
     }
@@ -364,8 +342,7 @@ void onPayVipAnswer(HttpData* task) {
 void onOrderAnswer(HttpData* task, const std::function<void(std::string, int)>& onOrder) {
     constexpr int kOrderTypesWithId = 2;
     rapidjson::Document doc;
-    if (!MRWLayer::getJsonObject4Json(doc, task->m_response) ||
-        !MRWLayer::getBoolForJson(false, doc, "result")) {
+    if (!readAnswer(task, doc) || !MRWLayer::getBoolForJson(false, doc, "result")) {
         ServerApi::toast("FAXIANNINWEICHENGYUEDU", false);
         return;
     }
@@ -381,8 +358,7 @@ void onOrderAnswer(HttpData* task, const std::function<void(std::string, int)>& 
 
 void onShareRedPacketAnswer(HttpData* task) {
     rapidjson::Document doc;
-    if (!MRWLayer::getJsonObject4Json(doc, task->m_response) ||
-        MRWLayer::getIntForJson(kUnset, doc, "code") != 0)
+    if (!readAnswer(task, doc) || MRWLayer::getIntForJson(kUnset, doc, "code") != 0)
         return;
     int fen = 0;
     if (!readYuan(doc, fen, "data", "coupon_amount") || fen <= 0)

@@ -7,6 +7,7 @@
 #include "engine/scene/Layer.h"
 #include "net/AppHttp.h"
 #include "scenes/home/RestRemind.h"
+#include "support/WaitFor.h"
 
 namespace {
 
@@ -19,14 +20,7 @@ protected:
     static long long passes() { return AppHttp::getInstance()->getListControlCount(); }
 
     static bool waitFor(const std::function<bool()>& done, double seconds = 5.0) {
-        auto deadline = std::chrono::steady_clock::now() +
-                        std::chrono::milliseconds(static_cast<int>(seconds * 1000));
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        return true;
+        return testsupport::waitFor(done, seconds);
     }
 
     static RestRemind* reminderIn(engine::Node* scene) {

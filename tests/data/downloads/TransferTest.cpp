@@ -27,6 +27,18 @@ protected:
         files()->createDirectory(App::getReadZipDir());
         apptest::writeAll(zipPath(), bytes);
     }
+    // The server sends the first 100000 bytes of "/p.zip" and holds the rest until `release`.
+    void holdThePackage() {
+        Behaviour held;
+        held.holdAt = 100000;
+        server_.setBehaviour("/p.zip", held);
+        server_.hold();
+    }
+    // Hands the record to the manager and waits until the server holds its transfer.
+    bool startHeld(DownLoadFileData* data) {
+        manager()->newDownloadFile(data);
+        return server_.waitUntilHolding();
+    }
     bool waitEnds(const EndLog& ends, size_t count) {
         return waitFor([&] { return ends.count() >= count; }) && manager()->waitIdle(5000);
     }
@@ -165,10 +177,7 @@ TEST_F(TransferTest, ResumedProgressIsOfTheWholeFileAndNeverFalls) {
 }
 
 TEST_F(TransferTest, PauseKeepsThePartialFileAndTheNextRequestFinishesIt) {
-    Behaviour held;
-    held.holdAt = 100000;
-    server_.setBehaviour("/p.zip", held);
-    server_.hold();
+    holdThePackage();
     EndLog ends;
     std::vector<int> percents;
     std::mutex mutex;
@@ -178,8 +187,7 @@ TEST_F(TransferTest, PauseKeepsThePartialFileAndTheNextRequestFinishesIt) {
         percents.push_back(r->m_progress);
     });
     const std::string tag = data->getTag();
-    manager()->newDownloadFile(data);
-    ASSERT_TRUE(server_.waitUntilHolding());
+    ASSERT_TRUE(startHeld(data));
     EXPECT_EQ(manager()->getTaskStatus(tag), 0);
     manager()->pause(tag);
     ASSERT_TRUE(waitEnds(ends, 1));
@@ -209,17 +217,13 @@ TEST_F(TransferTest, PauseKeepsThePartialFileAndTheNextRequestFinishesIt) {
 }
 
 TEST_F(TransferTest, ResumeRightAfterPauseWaitsForTheEarlierTransfer) {
-    Behaviour held;
-    held.holdAt = 100000;
-    server_.setBehaviour("/p.zip", held);
-    server_.hold();
+    holdThePackage();
     EndLog ends;
     DownLoadFileData* data = record(server_.url("/p.zip"), "p.zip", ends);
     const std::string tag = data->getTag();
     // The record is handed back at once, while its transfer may still be winding down: the
     // new worker waits for it (in fast-clock steps) and then continues the partial file.
-    manager()->newDownloadFile(data);
-    ASSERT_TRUE(server_.waitUntilHolding());
+    ASSERT_TRUE(startHeld(data));
     manager()->pause(tag);
     manager()->newDownloadFile(manager()->getTask(tag));  // the same record, handed back
     ASSERT_TRUE(waitFor([&] { return ends.count() >= 1; }));
@@ -235,19 +239,15 @@ TEST_F(TransferTest, ResumeRightAfterPauseWaitsForTheEarlierTransfer) {
 }
 
 TEST_F(TransferTest, RequestsForAQueuedOrRunningTagChangeNothing) {
-    Behaviour held;
-    held.holdAt = 100000;
-    server_.setBehaviour("/p.zip", held);
     server_.serve("/q.zip", body_);
-    server_.hold();
+    holdThePackage();
     EndLog ends;
     EndLog queuedEnds;
     EndLog ignored;
     DownLoadFileData* running = record(server_.url("/p.zip"), "p.zip", ends);
     DownLoadFileData* queued = record(server_.url("/q.zip"), "q.zip", queuedEnds);
     const std::string queuedTag = queued->getTag();
-    manager()->newDownloadFile(running);
-    ASSERT_TRUE(server_.waitUntilHolding());
+    ASSERT_TRUE(startHeld(running));
     manager()->newDownloadFile(queued);
     ASSERT_TRUE(waitFor([&] { return manager()->getTaskStatus(queuedTag) == 1; }));
     // Admission runs on a thread of its own; a refused record is deleted with its callback.
@@ -272,15 +272,11 @@ TEST_F(TransferTest, RequestsForAQueuedOrRunningTagChangeNothing) {
 }
 
 TEST_F(TransferTest, DeleteAllStopsTheTransferAndFreesTheRecordAfterIt) {
-    Behaviour held;
-    held.holdAt = 100000;
-    server_.setBehaviour("/p.zip", held);
-    server_.hold();
+    holdThePackage();
     EndLog ends;
     DownLoadFileData* data = record(server_.url("/p.zip"), "p.zip", ends);
     const std::string tag = data->getTag();
-    manager()->newDownloadFile(data);
-    ASSERT_TRUE(server_.waitUntilHolding());
+    ASSERT_TRUE(startHeld(data));
     manager()->deleteAll();
     EXPECT_EQ(manager()->getTask(tag), nullptr);
     ASSERT_TRUE(waitEnds(ends, 1));

@@ -303,10 +303,7 @@ TEST_F(AccountCallsTest, RegistrationEdgeCases) {
     for (const Case& c : cases) {
         Toast::GetInstance()->dropNode();
         events_.clear();
-        const int status = c.status;
-        const std::string body = c.body;
-        service_.answer(
-            kRegister, [status, body](const SeenRequest&) { return std::make_pair(status, body); });
+        service_.answerStatus(kRegister, c.status, c.body);
         bool called = false;
         http()->httpAccountRegiste("13600000001", "pw", "1", [&](std::string) { called = true; });
         ASSERT_TRUE(waitForRequests(kRegister, ++sent)) << c.name;
@@ -365,10 +362,7 @@ TEST_F(AccountCallsTest, RefusedLogInsPostTheFailureAndShowOnlyTheServersText) {
     for (const Case& c : cases) {
         Toast::GetInstance()->dropNode();
         events_.clear();
-        const int status = c.status;
-        const std::string body = c.body;
-        service_.answer(
-            kLogIn, [status, body](const SeenRequest&) { return std::make_pair(status, body); });
+        service_.answerStatus(kLogIn, c.status, c.body);
         std::string name = "13800000000";
         http()->httpLogIn(name, "pw");
         ASSERT_TRUE(waitForEvent("USER_LOGIN_FAILED")) << c.name;

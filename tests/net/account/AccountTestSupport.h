@@ -96,6 +96,10 @@ public:
     void answerBytes(const std::string& path, std::string bytes) {
         answer(path, [bytes](const SeenRequest&) { return std::make_pair(200, bytes); });
     }
+    /// Answers a path with a fixed status and body.
+    void answerStatus(const std::string& path, int status, std::string body) {
+        answer(path, [status, body](const SeenRequest&) { return std::make_pair(status, body); });
+    }
 
     /// Forgets the answers and the requests seen (between tests).
     void reset() {

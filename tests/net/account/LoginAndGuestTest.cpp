@@ -140,11 +140,7 @@ TEST_F(LoginTest, GuestRequestFailuresTurnGuestModeOff) {
     };
     size_t sent = 0;
     for (const Case& c : cases) {
-        const int status = c.status;
-        const std::string body = c.body;
-        service_.answer(kTourist, [status, body](const accounttest::SeenRequest&) {
-            return std::make_pair(status, body);
-        });
+        service_.answerStatus(kTourist, c.status, c.body);
         visitor()->loginVisitor();
         ASSERT_TRUE(waitForRequests(kTourist, ++sent)) << c.name;
         EXPECT_TRUE(pumpUntil([&] { return visitor()->getVisitorMode() == 0; })) << c.name;

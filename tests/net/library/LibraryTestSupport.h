@@ -21,86 +21,12 @@
 #include "net/AppHttp.h"
 #include "net/ServerApi.h"
 #include "scenes/home/Load.h"
-#include "support/LoopbackServers.h"
+#include "support/AnsweringService.h"
 
 namespace librarytest {
 
-/// One request as the service saw it (form and query parameters together).
-struct Request {
-    std::string method;
-    std::string path;
-    std::map<std::string, std::string> params;
-};
-
-/// The service on loopback: each path under "/tarnwick-server/" answers with the body a test
-/// sets, or 500 when none is set; every request is recorded.
-class FakeService {
-public:
-    FakeService() {
-        auto handle = [this](const httplib::Request& req, httplib::Response& res) {
-            std::string body;
-            bool known = false;
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                Request seen{req.method, req.path, {}};
-                for (const auto& param : req.params)
-                    seen.params[param.first] = param.second;
-                requests_.push_back(std::move(seen));
-                auto found = answers_.find(req.path);
-                if (found != answers_.end()) {
-                    body = found->second;
-                    known = true;
-                }
-            }
-            if (!known) {
-                res.status = 500;
-                return;
-            }
-            res.set_content(body, "application/json");
-        };
-        server_.server.Get(".*", handle);
-        server_.server.Post(".*", handle);
-    }
-
-    bool start() { return server_.start(); }
-    std::string base() const { return server_.url(""); }
-
-    /// Forgets every answer and request (the server keeps running).
-    void reset() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        answers_.clear();
-        requests_.clear();
-    }
-
-    void answer(const std::string& path, const std::string& body) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        answers_["/tarnwick-server/" + path] = body;
-    }
-
-    size_t count(const std::string& path) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        size_t n = 0;
-        for (const Request& request : requests_)
-            n += request.path == "/tarnwick-server/" + path ? 1 : 0;
-        return n;
-    }
-
-    /// The latest request to a path; an empty one when there was none.
-    Request last(const std::string& path) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        for (auto it = requests_.rbegin(); it != requests_.rend(); ++it) {
-            if (it->path == "/tarnwick-server/" + path)
-                return *it;
-        }
-        return {};
-    }
-
-private:
-    nettest::HttpServer server_;
-    std::mutex mutex_;
-    std::map<std::string, std::string> answers_;
-    std::vector<Request> requests_;
-};
+using Request = nettest::ServiceRequest;
+using FakeService = nettest::AnsweringService;
 
 /// A member logged in, the writable folders made as at launch, the service on loopback, and the
 /// library event counted. The manage thread is kept from starting: `settle` runs the queue's

@@ -15,88 +15,12 @@
 #include "engine/events/EventListener.h"
 #include "net/AppHttp.h"
 #include "net/ServerApi.h"
-#include "support/LoopbackServers.h"
+#include "support/AnsweringService.h"
 
 namespace purchasetest {
 
-/// One request as the service saw it.
-struct Request {
-    std::string method;
-    std::string path;
-    std::map<std::string, std::string> params;
-    std::string body;
-};
-
-/// The server side of the money calls on loopback: each path answers with the body a test sets
-/// (or a 500 when none is set), and every request is recorded.
-class FakeService {
-public:
-    FakeService() {
-        auto handle = [this](const httplib::Request& req, httplib::Response& res) {
-            std::string body;
-            bool known = false;
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                Request seen{req.method, req.path, {}, req.body};
-                for (const auto& param : req.params)
-                    seen.params[param.first] = param.second;
-                requests_.push_back(std::move(seen));
-                auto found = answers_.find(req.path);
-                if (found != answers_.end()) {
-                    body = found->second;
-                    known = true;
-                }
-            }
-            if (!known) {
-                res.status = 500;
-                return;
-            }
-            res.set_content(body, "application/json");
-        };
-        // One request per connection, so that stopping the server never waits for an idle one.
-        server_.server.set_keep_alive_max_count(1);
-        server_.server.Get(".*", handle);
-        server_.server.Post(".*", handle);
-    }
-
-    bool start() { return server_.start(); }
-    std::string base() const { return server_.url(""); }
-
-    /// Sets the answer of a path under "/tarnwick-server/".
-    void answer(const std::string& path, const std::string& body) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        answers_["/tarnwick-server/" + path] = body;
-    }
-
-    std::vector<Request> requests() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return requests_;
-    }
-
-    size_t count(const std::string& path) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        size_t n = 0;
-        for (const Request& request : requests_)
-            n += request.path == "/tarnwick-server/" + path ? 1 : 0;
-        return n;
-    }
-
-    /// The latest request to a path; an empty one when there was none.
-    Request last(const std::string& path) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        for (auto it = requests_.rbegin(); it != requests_.rend(); ++it) {
-            if (it->path == "/tarnwick-server/" + path)
-                return *it;
-        }
-        return {};
-    }
-
-private:
-    nettest::HttpServer server_;
-    std::mutex mutex_;
-    std::map<std::string, std::string> answers_;
-    std::vector<Request> requests_;
-};
+using Request = nettest::ServiceRequest;
+using FakeService = nettest::AnsweringService;
 
 /// The app with a member logged in, the service on loopback, no toast on screen and the events
 /// that the money calls post recorded.
@@ -153,7 +77,8 @@ protected:
             director()->stepFrame(1.0f / 60);
     }
 
-    FakeService service_;
+    // One request per connection, so that stopping the server never waits for an idle one.
+    FakeService service_{true};
     std::unique_ptr<nettest::RawSocketServer> refusing_;
     std::vector<std::pair<std::string, int>> events_;
 };

@@ -18,6 +18,7 @@
 #include "net/HttpData.h"
 #include "net/ServerApi.h"
 #include "support/LoopbackServers.h"
+#include "support/WaitFor.h"
 
 namespace queuetest {
 
@@ -142,14 +143,7 @@ protected:
     }
 
     static bool waitFor(const std::function<bool()>& done, double seconds = 5.0) {
-        auto deadline = std::chrono::steady_clock::now() +
-                        std::chrono::milliseconds(static_cast<int>(seconds * 1000));
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        return true;
+        return testsupport::waitFor(done, seconds);
     }
 
     /// Waits until `count` requests wait in the "hold" route.

@@ -1,0 +1,74 @@
+#include "data/MemberBookList.h"
+
+#include "app/App.h"
+#include "data/MemberBookFile.h"
+
+MemberBookList::MemberBookList(const char* folder, const char* prefix, const char* owner)
+    : folder_(folder), prefix_(prefix), owner_(owner) {}
+
+bool MemberBookList::needSort() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return needSortLocked();
+}
+
+bool MemberBookList::needSortLocked() {
+    if (!m_needSort && static_cast<int>(m_books.size()) != m_lastCount)
+        m_needSort = true;
+    return m_needSort;
+}
+
+std::vector<int> MemberBookList::getResultData() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    m_needSort = false;
+    m_lastCount = static_cast<int>(m_books.size());
+    return m_sorted;
+}
+
+std::unordered_map<int, int> MemberBookList::getBooks() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return m_books;
+}
+
+std::string MemberBookList::memberPath() const {
+    return MemberBookFile::pathFor(folder_, prefix_);
+}
+
+void MemberBookList::readFileLocked(const std::string& path) {
+    MemberBookFile::read(path, owner_, m_books);
+}
+
+void MemberBookList::writeFileLocked(const std::string& path,
+                                     const std::unordered_map<int, int>& books) {
+    MemberBookFile::write(MemberBookFile::snapshot(path, books), owner_);
+}
+
+void MemberBookList::clearLocked() {
+    m_books.clear();
+    m_sorted.clear();
+    m_needSort = true;
+}
+
+void MemberBookList::recordAndSave(int bookId, int time) {
+    App::log(std::string(owner_) + "::addBook()", bookId);
+    std::string path = memberPath();
+    std::lock_guard<std::mutex> lock(mutex_);
+    m_books[bookId] = time;
+    m_needSort = true;
+    writeFileLocked(path, m_books);
+}
+
+void MemberBookList::addAppBooks(std::unordered_map<int, int>& candidates) {
+    for (const auto& entry : App::getBuyBookMap()) {
+        candidates.emplace(entry.first, entry.second);
+    }
+    for (const auto& entry : App::getVipBookMap()) {
+        candidates.emplace(entry.first, entry.second);
+    }
+}
+
+void MemberBookList::sortByTimeLocked(const std::unordered_map<int, int>& times) {
+    m_sorted.clear();
+    for (const auto& entry : App::sortMapToVector(times)) {
+        m_sorted.push_back(entry.first);
+    }
+}
