@@ -215,7 +215,7 @@ void notify(const std::string& eventName) {
 }
 
 int yuanToFen(double yuan) {
-    double fen = std::trunc(yuan * 100.0);
+    double fen = std::round(yuan * 100.0);
     if (std::isnan(fen))
         return 0;
     if (fen >= static_cast<double>(std::numeric_limits<int>::max()))

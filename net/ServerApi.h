@@ -43,7 +43,8 @@ void toastText(const std::string& text);
 /// Posts a custom event without a value.
 void notify(const std::string& eventName);
 
-/// Yuan to fen: times 100 in double precision, truncated toward zero.
+/// Yuan to fen, rounded to the nearest fen: 19.9 yuan is 1990 fen, although 19.9 * 100 is a
+/// little less than 1990 in double precision (truncating lost a fen on one amount in 370).
 int yuanToFen(double yuan);
 
 }  // namespace ServerApi

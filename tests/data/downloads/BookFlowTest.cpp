@@ -11,6 +11,7 @@
 #include "player/BookParser.h"
 #include "player/PageLayer.h"
 #include "player/book/PlayerTestSupport.h"
+#include "support/ReadingSession.h"
 
 namespace {
 
@@ -27,12 +28,7 @@ protected:
         fs::create_directories(scratch_);
     }
     void TearDown() override {
-        SetBook::setFinishActivity(nullptr);
-        parser()->init();
-        parser()->setPageQuitCallBack(nullptr);
-        parser()->setPageDownCallBack(nullptr);
-        parser()->setPageMenuChangeCallBack(nullptr);
-        engine::AudioEngine::stopAll();
+        testsupport::endReadingSession();
         GlDownloadTest::TearDown();
     }
     static PQ::BookParser* parser() { return PQ::BookParser::getInstance(); }

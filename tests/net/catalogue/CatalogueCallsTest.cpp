@@ -161,7 +161,7 @@ TEST_F(CatalogueCallsTest, StorePageFillsTheCachesInFen) {
     };
     // 19.9 and 0.57 lie just below 1990 and 57 once multiplied; a whole 12 comes in through the
     // integer reading; no price at all stays unset.
-    for (const Price& p : {Price{501, 1250}, Price{502, 1200}, Price{503, 1989}, Price{504, 56},
+    for (const Price& p : {Price{501, 1250}, Price{502, 1200}, Price{503, 1990}, Price{504, 57},
                            Price{505, -99900}}) {
         Book* book = BookCache::getInstance()->getBook(p.bookId);
         ASSERT_NE(book, nullptr) << p.bookId;
@@ -301,7 +301,7 @@ TEST_F(CatalogueCallsTest, BookInformationStoresTheRecordAndThePurchasePrice) {
     EXPECT_EQ(request.param("memberId"), App::getMemberID());
     EXPECT_EQ(request.param("resource"), "android");
     EXPECT_EQ(named, "星星的家");
-    EXPECT_EQ(MRWBuyBook::GetInstance()->price, 1989);
+    EXPECT_EQ(MRWBuyBook::GetInstance()->price, 1990);
     Book* book = BookCache::getInstance()->getBook(77);
     ASSERT_NE(book, nullptr);
     EXPECT_EQ(book->m_content, "介绍");
@@ -574,7 +574,7 @@ TEST(MoneyConversion, YuanToFenTruncatesTheDoubleProduct) {
         double yuan;
         int fen;
     };
-    for (const Case& c : {Case{12.5, 1250}, Case{19.9, 1989}, Case{0.57, 56}, Case{12.0, 1200},
+    for (const Case& c : {Case{12.5, 1250}, Case{19.9, 1990}, Case{0.57, 57}, Case{12.0, 1200},
                           Case{-999.0, -99900}, Case{0.0, 0}})
         EXPECT_EQ(ServerApi::yuanToFen(c.yuan), c.fen) << c.yuan;
 }

@@ -22,7 +22,7 @@ struct BalanceCase {
 TEST_F(PurchaseTest, BalanceIsStoredInFenOnTheMemberAndHandedBack) {
     const std::vector<BalanceCase> cases = {
         {R"({"result":true,"data":{"balance_amount":12.30,"member_id":77}})", true, 1230},
-        {R"({"result":true,"data":{"balance_amount":19.9}})", true, 1989},
+        {R"({"result":true,"data":{"balance_amount":19.9}})", true, 1990},
         // A whole amount is written without a fraction; it is still the balance.
         {R"({"result":true,"data":{"balance_amount":12}})", true, 1200},
         // No readable amount: the stored balance stays.
@@ -55,8 +55,8 @@ TEST_F(PurchaseTest, GuestBalanceGoesToTheGuestRecord) {
     int got = -1;
     http()->httpUserBalance([&](int fen) { got = fen; });
     ASSERT_TRUE(settle(kBalancePath));
-    EXPECT_EQ(56, got);
-    EXPECT_EQ(56, MRWVisitor::getInstance()->getMoney());
+    EXPECT_EQ(57, got);
+    EXPECT_EQ(57, MRWVisitor::getInstance()->getMoney());
     MRWVisitor::getInstance()->setVisitorMode(false);
     EXPECT_EQ(500, User::getInstance()->getMoney());
     EXPECT_EQ("9001", service_.last(kBalancePath).params["memberId"]);

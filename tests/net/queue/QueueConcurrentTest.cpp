@@ -46,8 +46,10 @@ TEST_F(QueueTest, ConcurrentAdmissionsKeepTheLimitAndEveryTaskEndsOnce) {
 
     ASSERT_TRUE(pumpUntil([&] { return errors == kThreads * kPerThread - 21; }));
     EXPECT_EQ(21, queue()->getTaskSize());
-    // A pass with 21 tasks alive sends five and drops the rest as overload; passes run on the
-    // manage thread's behalf while this thread dispatches the answers.
+    // A pass with 21 tasks alive sends five and drops the rest as overload. It runs here, where
+    // answers are dispatched, so that no answer can lower the count between its two steps; later
+    // passes run on the manage thread's behalf while this thread dispatches the answers.
+    queue()->httpListControl();
     std::atomic<bool> stop{false};
     std::thread passes([&] {
         while (!stop.load()) {

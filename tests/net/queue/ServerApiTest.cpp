@@ -58,8 +58,10 @@ TEST(ServerApiTest, MasksSecretsInQueriesFormsAndJson) {
         EXPECT_EQ(c.out, ServerApi::maskSecrets(c.in)) << c.in;
 }
 
-TEST(ServerApiTest, YuanBecomesFenTruncatedTowardZero) {
-    EXPECT_EQ(1989, ServerApi::yuanToFen(19.9));
+TEST(ServerApiTest, YuanBecomesFenRoundedToTheNearestFen) {
+    EXPECT_EQ(1990, ServerApi::yuanToFen(19.9));
+    EXPECT_EQ(57, ServerApi::yuanToFen(0.57));
+    EXPECT_EQ(113, ServerApi::yuanToFen(1.13));
     EXPECT_EQ(1200, ServerApi::yuanToFen(12));
     EXPECT_EQ(-150, ServerApi::yuanToFen(-1.5));
     EXPECT_EQ(0, ServerApi::yuanToFen(std::nan("")));

@@ -16,6 +16,16 @@ CHUNK = 64 * 1024
 SECRET_NAMES = ("password", "memberpasswd", "app_key", "sign", "verifycode", "code")
 
 
+_log_lock = threading.Lock()
+
+
+def log_line(text):
+    """One whole line on stderr; requests are served on many threads at once."""
+    with _log_lock:
+        sys.stderr.write(text + "\n")
+        sys.stderr.flush()
+
+
 def mask_query(query):
     """The query with the values of secret parameters replaced by asterisks."""
     parts = []
@@ -119,8 +129,7 @@ class Handler(BaseHTTPRequestHandler):
     def _log(self, status, started):
         path, _, query = self.path.partition("?")
         shown = path + ("?" + mask_query(query) if query else "")
-        print("%s %s %d %.1f ms" % (self.command, shown, status, (time.time() - started) * 1000),
-              file=sys.stderr, flush=True)
+        log_line("%s %s %d %.1f ms" % (self.command, shown, status, (time.time() - started) * 1000))
 
     def do_GET(self):
         self._serve()
@@ -165,7 +174,7 @@ class Handler(BaseHTTPRequestHandler):
                 try:
                     answer = handler(Request(self.command, path, params, self.headers, match))
                 except Exception as error:  # a fault of ours must not end the service
-                    print("error in %s: %r" % (path, error), file=sys.stderr, flush=True)
+                    log_line("error in %s: %r" % (path, error))
                     answer = json_answer({"code": 500, "desc": "internal error"}, 500)
         self._sent_status = answer.status
         try:

@@ -130,5 +130,5 @@ class Service:
 
 
 def fen(yuan):
-    """What the app stores for a decimal yuan value: times 100, truncated toward zero."""
-    return int(yuan * 100)
+    """What the app stores for a decimal yuan value: times 100, rounded to the nearest fen."""
+    return round(yuan * 100)

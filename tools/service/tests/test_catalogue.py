@@ -59,8 +59,8 @@ class StorePages(unittest.TestCase):
                 self.assertIsInstance(book[name], float, name)
             for name in ("bookCoverUrl", "bookPlayUrl", "bookAuthor", "bookPress", "bookName"):
                 self.assertIsInstance(book[name], str, name)
-        # Decimals are written with a fraction (the app's decimal reader refuses 12), and
-        # chosen so that the app's truncation gives the exact fen: 19.90 must not become 1989.
+        # Decimals are written with a fraction (the app's decimal reader refuses 12) and read
+        # back as the exact fen: 19.90 must not become 1989.
         for number in re.findall(r'"bookPrice":([0-9.eE+-]+)', text):
             self.assertRegex(number, r"[.eE]")
         prices = {b["bookId"]: b["bookPrice"] for b in json.loads(text)["data"]}
