@@ -629,7 +629,8 @@ void MRWDownload::runTransfer(const std::shared_ptr<DownLoadFileData>& record,
         complete = false;
         transfer.failure = "cannot write the file";
     }
-    if (transfer.discardPartial)
+    // Nothing kept to resume from: a file that was opened for this transfer and got no byte goes.
+    if (transfer.discardPartial || (!complete && getLocalFileSize(path) == 0))
         std::remove(path.c_str());
 
     // The outcome is what the transfer did, not what the status says now: a pause or a new

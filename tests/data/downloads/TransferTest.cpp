@@ -100,6 +100,9 @@ TEST_F(TransferTest, FailuresNeverCountAsFinishedAndWriteNoErrorPage) {
         const std::string kept = apptest::readAll(zipPath());
         EXPECT_EQ(kept.find("<html>"), std::string::npos) << "an error page is no package";
         EXPECT_TRUE(kept == body_.substr(0, kept.size())) << "what is kept is the file's start";
+        if (c.behaviour.status != 200) {
+            EXPECT_FALSE(std::filesystem::exists(zipPath())) << "no empty file is left behind";
+        }
     }
     nettest::RawSocketServer refusing(nettest::RawSocketServer::Mode::Refuse);
     EndLog ends;
