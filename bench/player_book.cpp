@@ -4,6 +4,7 @@
 //
 // The feature book comes from tools/bookmaker (PLAYER_BENCH_BOOK, default
 // build/default/books/feature/Iphone1334); the other pages are written here.
+#include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -106,7 +107,8 @@ void BM_OpenFeatureBookToFirstFrame(benchmark::State& state) {
             state.SkipWithError("no feature book: run tools/bookmaker first");
             return;
         }
-        frames(1);  // the first page replaces the scene and is drawn
+        frames(1);   // the first page replaces the scene and is drawn
+        glFinish();  // drawn means its pixels are there, not only handed to the GL driver
     }
 }
 
