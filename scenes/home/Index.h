@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "engine/base/Value.h"
 #include "engine/scene/Layer.h"
 
@@ -25,6 +27,12 @@ public:
     ~Index() override;
 
     SceneInfo* getInfo() const { return info_; }
+
+    /// The parents' gate: a box, centred in the visible size, that asks for one of three colour
+    /// buttons; the right one runs `callback` and then closes the box, a wrong one or the close
+    /// button only close it, and the box swallows every other touch. The caller adds the returned
+    /// root (autoreleased) to a layer; null (logged) when the layout cannot be built.
+    static engine::Node* SelectLayer(std::function<void()> callback);
 
 private:
     SceneInfo* info_ = nullptr;
