@@ -51,9 +51,10 @@ TEST_F(ToastTest, QueuedTextsFollowEachOtherOnTheTimingThreadsClock) {
     App::protectedTiming();
     ASSERT_TRUE(pumpUntil([] { return toast()->getCurrentText() == "second"; }));
     EXPECT_GE(toast()->getLastShowTime() - shownAt, 3);
-    // Every thread's sleep moves the shared test clock on, so a loaded machine lets more test
-    // seconds pass; the bound only guards against a text that waits for ever.
-    EXPECT_LE(toast()->getLastShowTime() - shownAt, 30);
+    // Every thread's sleep moves the shared test clock on, so a loaded machine lets many more
+    // test seconds pass (30 were seen to be too few); the bound only guards against a text that
+    // waits for ever.
+    EXPECT_LE(toast()->getLastShowTime() - shownAt, 300);
     EXPECT_EQ("second", shownText());
     ASSERT_TRUE(pumpUntil([] { return !toast()->getRuning(); }));
     EXPECT_EQ(0u, toast()->getQueueSize());
