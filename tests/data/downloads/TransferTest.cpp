@@ -39,6 +39,13 @@ protected:
         manager()->newDownloadFile(data);
         return server_.waitUntilHolding();
     }
+    // The server holding its answer does not mean the client has written any of it yet.
+    bool partialFileWritten() {
+        return waitFor([&] {
+            std::error_code error;
+            return std::filesystem::file_size(zipPath(), error) > 0 && !error;
+        });
+    }
     bool waitEnds(const EndLog& ends, size_t count) {
         return waitFor([&] { return ends.count() >= count; }) && manager()->waitIdle(5000);
     }
@@ -191,6 +198,7 @@ TEST_F(TransferTest, PauseKeepsThePartialFileAndTheNextRequestFinishesIt) {
     });
     const std::string tag = data->getTag();
     ASSERT_TRUE(startHeld(data));
+    ASSERT_TRUE(partialFileWritten());
     EXPECT_EQ(manager()->getTaskStatus(tag), 0);
     manager()->pause(tag);
     ASSERT_TRUE(waitEnds(ends, 1));
@@ -280,6 +288,7 @@ TEST_F(TransferTest, DeleteAllStopsTheTransferAndFreesTheRecordAfterIt) {
     DownLoadFileData* data = record(server_.url("/p.zip"), "p.zip", ends);
     const std::string tag = data->getTag();
     ASSERT_TRUE(startHeld(data));
+    ASSERT_TRUE(partialFileWritten());
     manager()->deleteAll();
     EXPECT_EQ(manager()->getTask(tag), nullptr);
     ASSERT_TRUE(waitEnds(ends, 1));
