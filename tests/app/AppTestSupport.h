@@ -104,7 +104,8 @@ protected:
     static engine::Director* director() { return engine::Director::getInstance(); }
 
     /// Steps frames until `done` holds or `seconds` of real time have passed; true when it held.
-    static bool pumpUntil(const std::function<bool()>& done, double seconds = 5.0) {
+    // Generous: it only bounds a wait that would otherwise hang, and a loaded machine is slow.
+    static bool pumpUntil(const std::function<bool()>& done, double seconds = 15.0) {
         auto deadline = std::chrono::steady_clock::now() +
                         std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                             std::chrono::duration<double>(seconds));

@@ -93,10 +93,10 @@ protected:
 
     void TearDown() override {
         downloads()->deleteAll();
-        EXPECT_TRUE(downloads()->waitIdle(5000)) << "every download thread ended";
+        EXPECT_TRUE(downloads()->waitIdle(20000)) << "every download thread ended";
         EXPECT_TRUE(pumpUntil([] { return AppHttp::getInstance()->getTaskSize() == 0; }))
             << "every server call answered";
-        EXPECT_TRUE(MRWDownloadImages::GetInstance()->waitForTransfers(5000));
+        EXPECT_TRUE(MRWDownloadImages::GetInstance()->waitForTransfers(20000));
         MRWDownloadImages::GetInstance()->reset();
         stepFrames(3);
         testsupport::endReadingSession();

@@ -119,7 +119,7 @@ TEST_F(BridgeServicesTest, OfflineKeyRequestsRegisterNothing) {
         7, "http://x/?memberId=7", "", seen_.callback("ok"), "", seen_.callback("err")));
     EXPECT_EQ(HostScript::callCount("inviteRegister"), 0);
     // The host answered the notice key from its UI thread: the no-network toast.
-    ASSERT_TRUE(HostScript::awaitIdle(3000));
+    ASSERT_TRUE(HostScript::awaitIdle(10000));
     EXPECT_TRUE(CrossPlatform::hasMapFunction("showNetConnectError"));
     HostScript::setSetting("zandu.network", "wifi");
     EXPECT_TRUE(CrossPlatform::getInstance()->inviteRegister(

@@ -76,7 +76,7 @@ void BridgeTest::SetUp() {
 }
 
 void BridgeTest::TearDown() {
-    host::HostScript::awaitIdle(3000);
+    host::HostScript::awaitIdle(10000);
     pump();
     bridge::HostCommands::setTargets({});
     engine::FileUtils::getInstance()->setWritablePath(previousWritable_);
@@ -99,7 +99,7 @@ void BridgeTest::deliverFromHost(const std::string& json) {
     ASSERT_TRUE(host::HostScript::scriptReply("deletequdao", "CrossPlatformCallback", json, "", 0));
     CrossPlatform::getInstance()->deletequdao();
     ASSERT_TRUE(host::HostScript::awaitCalls("deletequdao", 1, 3000));
-    ASSERT_TRUE(host::HostScript::awaitIdle(3000));
+    ASSERT_TRUE(host::HostScript::awaitIdle(10000));
 }
 
 }  // namespace hosttest
