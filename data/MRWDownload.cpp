@@ -182,23 +182,6 @@ int curlDebugLine(CURL*, curl_infotype type, char* data, size_t size, void*) {
     return 0;
 }
 
-bool isSafeEntryName(const std::string& name) {
-    if (name.empty() || name[0] == '/')
-        return false;
-    if (name.size() >= 2 && name[1] == ':')  // a drive letter
-        return false;
-    size_t start = 0;
-    while (start <= name.size()) {
-        size_t end = name.find('/', start);
-        if (end == std::string::npos)
-            end = name.size();
-        if (name.compare(start, end - start, "..") == 0)
-            return false;
-        start = end + 1;
-    }
-    return true;
-}
-
 bool isSafeFolderName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
 }
@@ -717,14 +700,20 @@ UnpackOutcome makeFolder(const std::string& zipPath, const std::string& folder) 
     return ::lstat(folder.c_str(), &info) == 0 ? zipError(message) : localError(message);
 }
 
+// Reads the current entry through minizip, which checks its local header against the central
+// directory and its data against the CRC, and writes it to `full`. A folder's entry (`full`
+// empty) is read too, only to be checked: a damaged header fails the package whatever it holds.
 UnpackOutcome copyEntry(unzFile zip, const std::string& zipPath, const std::string& entry,
                         const std::string& full, const unz_file_info& info) {
     if (unzOpenCurrentFile(zip) != UNZ_OK)
         return zipError(zipPath + " error : " + entry + " =>unzOpenCurrentFile is Failed");
-    std::unique_ptr<FILE, FileCloser> out(std::fopen(full.c_str(), "wb"));
-    if (!out) {
-        unzCloseCurrentFile(zip);
-        return localError(zipPath + " error : " + full + " =>Failed to open the file");
+    std::unique_ptr<FILE, FileCloser> out;
+    if (!full.empty()) {
+        out.reset(std::fopen(full.c_str(), "wb"));
+        if (!out) {
+            unzCloseCurrentFile(zip);
+            return localError(zipPath + " error : " + full + " =>Failed to open the file");
+        }
     }
     char buffer[8192];
     unsigned long long copied = 0;
@@ -737,14 +726,14 @@ UnpackOutcome copyEntry(unzFile zip, const std::string& zipPath, const std::stri
             unzCloseCurrentFile(zip);
             return zipError(zipPath + " error : " + entry + " =>unzReadCurrentFile is Failed");
         }
-        if (std::fwrite(buffer, 1, static_cast<size_t>(read), out.get()) !=
-            static_cast<size_t>(read)) {
+        if (out && std::fwrite(buffer, 1, static_cast<size_t>(read), out.get()) !=
+                       static_cast<size_t>(read)) {
             unzCloseCurrentFile(zip);
             return localError(zipPath + " error : " + full + " =>Failed to write the file");
         }
         copied += static_cast<unsigned long long>(read);
     }
-    if (std::fclose(out.release()) != 0) {
+    if (out && std::fclose(out.release()) != 0) {
         unzCloseCurrentFile(zip);
         return localError(zipPath + " error : " + full + " =>Failed to write the file");
     }
@@ -764,14 +753,17 @@ UnpackOutcome unpackEntries(unzFile zip, const std::string& zipPath, const std::
         if (info.size_filename >= sizeof name)
             return zipError(zipPath + " error : entry name too long");
         std::string entry(name, info.size_filename);
+        // Zips written on Windows may separate folders with backslashes, as unzip accepts.
         std::replace(entry.begin(), entry.end(), '\\', '/');
-        if (entry.find('\0') != std::string::npos || !isSafeEntryName(entry))
+        if (!engine::FileUtils::isSafeRelativeName(entry))
             return zipError(zipPath + " error : " + entry + " =>leaves the target folder");
         if (isLink(info))
             return zipError(zipPath + " error : " + entry + " =>is a link");
         const std::string full = staging + "/" + entry;
         if (entry.back() == '/') {
-            UnpackOutcome made = makeFolder(zipPath, full);
+            UnpackOutcome made = copyEntry(zip, zipPath, entry, "", info);
+            if (made.error == UnpackError::None)
+                made = makeFolder(zipPath, full);
             if (made.error != UnpackError::None)
                 return made;
         } else {

@@ -1,5 +1,6 @@
 #include "player/StandardController.h"
 
+#include "engine/platform/FileUtils.h"
 #include "engine/render/TextureCache.h"
 #include "player/BookFiles.h"
 #include "player/BookParser.h"
@@ -28,7 +29,7 @@ uint8_t SpriteController::clampOpacity(float opacity) {
 
 engine::Sprite* SpriteController::getSpriteFromSpriteData(const SpriteData& data,
                                                           const std::string& imageFolder) {
-    if (!BookFiles::isSafeName(data.getImageId()))
+    if (!engine::FileUtils::isSafeRelativeName(data.getImageId()))
         return nullptr;
     std::string path = imageFolder + data.getImageId();
     if (!BookFiles::exists(path))

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -237,6 +238,24 @@ bool FileUtils::isDirectoryExist(const std::string& dirPath) const {
 
 bool FileUtils::isAbsolutePath(const std::string& path) {
     return !path.empty() && path[0] == '/';
+}
+
+bool FileUtils::isSafeRelativeName(const std::string& name) {
+    if (name.empty() || name[0] == '/')
+        return false;
+    if (name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0])))
+        return false;
+    if (name.find_first_of(std::string("\\\0", 2)) != std::string::npos)
+        return false;
+    for (size_t start = 0; start <= name.size();) {
+        size_t end = name.find('/', start);
+        if (end == std::string::npos)
+            end = name.size();
+        if (end - start == 2 && name.compare(start, 2, "..") == 0)
+            return false;
+        start = end + 1;
+    }
+    return true;
 }
 
 int64_t FileUtils::getFileSize(const std::string& filename) const {

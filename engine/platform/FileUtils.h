@@ -67,6 +67,11 @@ public:
     /// True when the name is a directory.
     bool isDirectoryExist(const std::string& dirPath) const;
     static bool isAbsolutePath(const std::string& path);
+    /// The one rule for a name that comes from outside (a book's description, a package's entry):
+    /// it must name something inside the folder it is joined to. False for an empty name, a
+    /// leading "/", a drive letter ("C:..."), a backslash, a NUL byte or a ".." part; a name
+    /// ending in "/" (a folder) is fine. Callers treat a refused name as missing or damaged.
+    static bool isSafeRelativeName(const std::string& name);
     /// Size in bytes of a regular file, or -1 when there is none.
     int64_t getFileSize(const std::string& filename) const;
     /// Full paths of the entries of a directory (not recursive), sorted; directories end in "/".

@@ -151,6 +151,46 @@ TEST_F(UnpackTest, DamagedZipsFailWithAClearLineAndKeepTheOlderCopy) {
     EXPECT_TRUE(olderCopyIntact());
 }
 
+// Every entry's local header is checked, folders' too, as `unzip` checks them.
+TEST_F(UnpackTest, ADamagedLocalHeaderFailsThePackageWhateverTheEntry) {
+    struct Case {
+        const char* name;
+        const char* damaged;  // the entry whose local header is broken
+        size_t offset;        // the byte in that header
+    };
+    const Case cases[] = {
+        {"folder signature", "Iphone1334/image/", 0},
+        {"folder name length", "Iphone1334/image/", 26},
+        {"folder method", "Iphone1334/image/", 8},
+        {"file signature", "Iphone1334/json.txt", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        keepOlderCopy();
+        std::remove(zip().c_str());
+        ASSERT_TRUE(writeZip(zip(), {{"Iphone1334/", "", ZipEntry::Kind::Folder},
+                                     {"Iphone1334/image/", "", ZipEntry::Kind::Folder},
+                                     {"Iphone1334/json.txt", "{\"book\":[]}"}}));
+        std::string bytes = apptest::readAll(zip());
+        const size_t name = bytes.find(c.damaged);
+        ASSERT_NE(name, std::string::npos);
+        ASSERT_GE(name, 30u);
+        bytes[name - 30 + c.offset] ^= 0x21;  // the local header is 30 bytes before the name
+        apptest::writeAll(zip(), bytes);
+        ASSERT_NE(std::system(("unzip -tqq " + zip() + " >/dev/null 2>&1").c_str()), 0)
+            << "unzip refuses it too";
+        Outcome outcome = unpack();
+        EXPECT_FALSE(outcome.result);
+        EXPECT_TRUE(outcome.succeeded.empty());
+        EXPECT_EQ(outcome.failed, std::vector<std::string>{zip()});
+        EXPECT_TRUE(olderCopyIntact());
+        EXPECT_TRUE(fs::exists(zip()));
+        EXPECT_EQ(destEntries(), std::vector<std::string>{"5"});
+        EXPECT_FALSE(MRWDownload::lastUncompressFailedLocally());
+    }
+    EXPECT_NE(logText().find("unzOpenCurrentFile is Failed"), std::string::npos);
+}
+
 TEST_F(UnpackTest, AFullDiskKeepsTheOlderCopyAndSaysTheFailureIsLocal) {
     keepOlderCopy();
     ASSERT_TRUE(writeZip(

@@ -58,6 +58,17 @@ TEST(FileUtilsPaths, Normalises) {
     }
 }
 
+TEST(FileUtilsPaths, SafeRelativeNamesStayInsideTheirFolder) {
+    for (const char* good :
+         {"a.png", "sub/a.png", "a..b.png", "..a/b", "Iphone1334/", "a/./b", "1:2.png", "x/C:/y"})
+        EXPECT_TRUE(FileUtils::isSafeRelativeName(good)) << good;
+    const std::string bad[] = {"",      "/etc/passwd", "..",        "../a",
+                               "a/..",  "a/../b",      "a/../../b", "a\\b.png",
+                               "..\\a", "C:/a",        "c:a.png",   std::string("a\0b", 3)};
+    for (const std::string& name : bad)
+        EXPECT_FALSE(FileUtils::isSafeRelativeName(name)) << name;
+}
+
 TEST_F(FileUtilsTest, RegularFilesAndDirectoriesAreTold) {
     writeFile(dir / "file.txt", "x");
     fs::create_directories(dir / "folder");

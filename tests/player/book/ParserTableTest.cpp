@@ -425,7 +425,8 @@ TEST(PageDataModel, RenderRectAndClears) {
 TEST(BookFileNames, UnsafeNamesCountAsMissing) {
     EXPECT_EQ(PQ::BookFiles::join("b", "image", "a.png"), "b/image/a.png");
     EXPECT_EQ(PQ::BookFiles::join("b", "image", "sub/a.png"), "b/image/sub/a.png");
-    for (const char* bad : {"", "../json.txt", "a/../../x.png", "/etc/passwd", "a\\b.png", ".."})
+    for (const char* bad :
+         {"", "../json.txt", "a/../../x.png", "/etc/passwd", "a\\b.png", "..", "C:/x.png"})
         EXPECT_EQ(PQ::BookFiles::join("b", "image", bad), "") << bad;
     EXPECT_EQ(PQ::BookFiles::join("b", "image", "a..b.png"), "b/image/a..b.png");
 }
