@@ -52,6 +52,9 @@ public:
     /// texture is still cached).
     void unbindImageAsync(const std::string& path);
     void unbindAllImageAsync();
+    /// How many pictures asked for with `addImageAsync` have not come back yet (their callbacks
+    /// still to run); tests wait for it to reach 0.
+    size_t getPendingAsyncCount() const { return waiters_.size(); }
 
     /// The texture for a file name or full path, or null when not cached.
     Texture2D* getTextureForKey(const std::string& key) const;

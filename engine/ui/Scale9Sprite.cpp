@@ -60,13 +60,17 @@ bool Scale9Sprite::init() {
 }
 
 bool Scale9Sprite::setPicture(const std::string& file, TextureResType type) {
-    return setSpriteFrame(loadFrame(file, type));
+    if (!setSpriteFrame(loadFrame(file, type)))
+        return false;
+    pictureName_ = file;
+    return true;
 }
 
 bool Scale9Sprite::setSpriteFrame(SpriteFrame* frame) {
     if (!frame || !frame->getTexture())
         return false;
     frame_ = frame;
+    pictureName_.clear();
     if (!sizeSet_)
         Node::setContentSize(getOriginalSize());
     rebuild();

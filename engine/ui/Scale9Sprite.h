@@ -35,6 +35,9 @@ public:
     bool setSpriteFrame(SpriteFrame* frame);
     SpriteFrame* getSpriteFrame() const { return frame_.get(); }
     bool hasPicture() const { return frame_.get() != nullptr; }
+    /// The file or frame name of the picture shown when it came through `setPicture`; empty for
+    /// a frame handed over as such.
+    const std::string& getPictureName() const { return pictureName_; }
 
     void setScale9Enabled(bool enabled);
     bool isScale9Enabled() const { return scale9Enabled_; }
@@ -61,6 +64,7 @@ private:
     Sprite* makePart(const Rect& uprightRect);
 
     RefPtr<SpriteFrame> frame_;
+    std::string pictureName_;
     bool scale9Enabled_ = false;
     Rect capInsets_;
     bool sizeSet_ = false;

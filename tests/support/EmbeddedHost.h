@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace testsupport {
+
+/// The stand-in host in a VM embedded in the test program, for programs built with
+/// `add_scene_test(... HOST)` (they link libzandu.so, which the host loads as well, so the
+/// natives and the singletons exist once). Other programs get a version that says so.
+///
+/// Threads: the test's thread.
+
+/// Starts the VM and the host once per program; false (with the reason in `why`) when it cannot.
+bool startEmbeddedHost(std::string& why);
+/// Forgets the host's scripts and kept state after its threads went idle, and stops its clock
+/// at `clockMs` (negative: leaves it running).
+void resetEmbeddedHost(int64_t clockMs);
+/// Moves the host's stopped clock on.
+void advanceEmbeddedHostClock(int64_t ms);
+
+}  // namespace testsupport

@@ -1,0 +1,663 @@
+#include "support/SceneDriver.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <thread>
+
+#include "app/App.h"
+#include "app/AppDelegate.h"
+#include "app/ControlScene.h"
+#include "app/HttpWaiting.h"
+#include "app/MRWLayer.h"
+#include "app/SceneInfo.h"
+#include "app/Toast.h"
+#include "data/MRWDownloadImages.h"
+#include "data/MRWVisitor.h"
+#include "data/User.h"
+#include "e2e/LocalService.h"
+#include "engine/base/Director.h"
+#include "engine/base/Scheduler.h"
+#include "engine/events/TouchInjector.h"
+#include "engine/platform/AppWindow.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/Label.h"
+#include "engine/render/LabelAtlas.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Transition.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
+#include "engine/ui/Scale9Sprite.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TextField.h"
+#include "net/AppHttp.h"
+#include "net/ServerApi.h"
+#include "support/AnsweringService.h"
+#include "support/EmbeddedHost.h"
+#include "support/LoopbackServers.h"
+#include "support/ReadingSession.h"
+
+namespace testsupport {
+namespace {
+
+constexpr int kDesignWidth = 1094;
+constexpr int kDesignHeight = 614;
+// Touch ids of the driver's own gestures; taps take ids of the injector's choosing.
+constexpr int kFingerId = 7;
+
+engine::Director* director() {
+    return engine::Director::getInstance();
+}
+
+engine::FileUtils* files() {
+    return engine::FileUtils::getInstance();
+}
+
+// Depth first, the node itself first, children in their order.
+engine::Node* searchBelow(engine::Node* root, const std::function<bool(engine::Node*)>& match) {
+    if (root == nullptr)
+        return nullptr;
+    for (engine::Node* child : root->getChildren()) {
+        if (match(child))
+            return child;
+        if (engine::Node* found = searchBelow(child, match))
+            return found;
+    }
+    return nullptr;
+}
+
+std::function<bool(engine::Node*)> segmentMatcher(const std::string& segment) {
+    if (segment.size() > 1 && segment[0] == '#') {
+        char* end = nullptr;
+        long tag = std::strtol(segment.c_str() + 1, &end, 10);
+        if (end != nullptr && *end == '\0')
+            return [tag](engine::Node* node) { return node->getTag() == tag; };
+    }
+    return [segment](engine::Node* node) { return node->getName() == segment; };
+}
+
+void describeTree(engine::Node* node, int depth, std::ostringstream& out, int& lines) {
+    if (node == nullptr || lines > 400)
+        return;
+    out << std::string(static_cast<size_t>(depth) * 2, ' ') << node->describe();
+    if (!node->getName().empty())
+        out << " \"" << node->getName() << "\"";
+    if (node->getTag() != -1)
+        out << " #" << node->getTag();
+    if (!node->isVisible())
+        out << " (hidden)";
+    out << "\n";
+    ++lines;
+    for (engine::Node* child : node->getChildren())
+        describeTree(child, depth + 1, out, lines);
+}
+
+std::string currentTestFolder() {
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = info != nullptr ? std::string(info->test_suite_name()) + "." + info->name()
+                                       : std::string("no-test");
+    for (char& c : name) {
+        if (c == '/' || c == ' ')
+            c = '_';
+    }
+    return name;
+}
+
+std::string screensRoot() {
+    const char* root = std::getenv("SCENE_SCREENS_DIR");
+    return root != nullptr && *root != '\0' ? std::string(root) : std::string("screens");
+}
+
+// The local service of the whole test program: started by the first driver that asks, stopped
+// when the program ends. Its member state lives in the service, so each test logs in itself.
+struct SharedLocalService {
+    TempDir dir{"scene-service"};
+    std::unique_ptr<e2e::LocalService> service;
+    std::string error;
+    bool tried = false;
+};
+
+SharedLocalService& sharedLocalService() {
+    static SharedLocalService shared;
+    return shared;
+}
+
+std::string startLocalService(std::string& why) {
+    SharedLocalService& shared = sharedLocalService();
+    if (!shared.tried) {
+        shared.tried = true;
+        const char* cache = std::getenv("SCENE_BOOK_CACHE");
+        const std::string books = e2e::sampleBooks(
+            cache != nullptr && *cache != '\0' ? std::string(cache) : shared.dir / "books",
+            shared.error);
+        if (!books.empty()) {
+            shared.service = std::make_unique<e2e::LocalService>();
+            if (!shared.service->start(books, shared.dir / "service.log", shared.error))
+                shared.service.reset();
+        }
+    }
+    if (!shared.service || !shared.service->running()) {
+        why = shared.error.empty() ? "the service stopped" : shared.error;
+        return "";
+    }
+    return shared.service->base();
+}
+
+}  // namespace
+
+// Boot and shut-down ----------------------------------------------------------------------------
+
+SceneDriver::SceneDriver(Options options) : options_(options) {
+    boot();
+}
+
+SceneDriver::~SceneDriver() {
+    if (options_.contactSheet && snaps_.size() > 1) {
+        const std::string sheet =
+            std::filesystem::path(snaps_.front()).parent_path().string() + "/contact.png";
+        if (writeContactSheet(snaps_, sheet))
+            std::printf("[  screen  ] %s\n", sheet.c_str());
+    }
+    shutDown();
+}
+
+void SceneDriver::boot() {
+    if (dir_.path().empty()) {
+        bootError_ = "no temporary folder";
+        return;
+    }
+    ::setenv("ENGINE_AUDIO_OUTPUT", "null", 1);
+    files()->setWritablePath(dir_.path());
+    writable_ = files()->getWritablePath();
+    searchPaths_ = files()->getSearchPaths();
+
+    clock_ = std::make_shared<HeldClock>(options_.startSeconds, options_.sleepSpeed);
+    AppClock::setSource(clock_);
+    App::message.store(0);
+    App::setProtectMinutes(0);
+    MRWVisitor::getInstance()->setVisitorMode(false);
+    User::deleteInstance();
+
+    if (options_.host) {
+        std::string why;
+        if (!startEmbeddedHost(why)) {
+            bootError_ = "no stand-in host: " + why;
+            return;
+        }
+        resetEmbeddedHost(options_.startSeconds * 1000);
+    }
+
+    previousBase_ = ServerApi::baseUrl();
+    switch (options_.service) {
+        case Service::None:
+            refusing_ =
+                std::make_unique<nettest::RawSocketServer>(nettest::RawSocketServer::Mode::Refuse);
+            serverBase_ = refusing_->url("");
+            break;
+        case Service::Answering:
+            answering_ = std::make_unique<nettest::AnsweringService>();
+            if (!answering_->start()) {
+                bootError_ = "the answering service does not start";
+                return;
+            }
+            serverBase_ = answering_->base();
+            break;
+        case Service::Local: {
+            std::string why;
+            serverBase_ = startLocalService(why);
+            if (serverBase_.empty()) {
+                bootError_ = "no local service: " + why;
+                return;
+            }
+            break;
+        }
+    }
+    ServerApi::setBaseUrl(serverBase_);
+
+    director()->setFrameSize(kDesignWidth, kDesignHeight);
+    engine::AppWindow::Options view;
+    view.context.width = kDesignWidth;
+    view.context.height = kDesignHeight;
+    view_ = std::make_unique<engine::AppWindow>();
+    if (!view_->open(view)) {
+        bootError_ = "no headless GL context";
+        view_.reset();
+        return;
+    }
+    director()->setDesignResolutionSize(kDesignWidth, kDesignHeight,
+                                        engine::ResolutionPolicy::FIXED_HEIGHT);
+    ControlScene::getInstance()->reset();
+    engine::TouchInjector::forgetAllTouches();
+
+    if (options_.launch) {
+        delegate_ = std::make_unique<AppDelegate>();
+        delegate_->applicationDidFinishLaunching();
+    } else {
+        files()->addSearchPath("res");
+        director()->runWithScene(engine::Scene::create());
+    }
+    if (!drain())
+        bootError_ = "the launch does not settle: " + busy();
+}
+
+void SceneDriver::shutDown() {
+    engine::TouchInjector::forgetAllTouches();
+    MRWDownloadImages::GetInstance()->reset();
+    MRWDownloadImages::GetInstance()->waitForTransfers(10000);
+    HttpWaiting::getInstance()->remove();
+    Toast::GetInstance()->dropNode();
+    App::stopThreads();
+    App::setManageThreadEndingHook(nullptr);
+    director()->reset();
+    // Leaving the scene may have restarted the timing thread; stop that one too.
+    App::stopThreads();
+    App::cancelData();
+    User::deleteInstance();
+    App::message.store(0);
+    App::setProtectMinutes(0);
+    endReadingSession();
+    ControlScene::getInstance()->reset();
+    engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
+    engine::TextureCache::getInstance()->removeAllTextures();
+    director()->getScheduler()->runQueuedFunctions();
+    delegate_.reset();
+    if (view_)
+        view_->close();
+    view_.reset();
+    if (options_.host)
+        resetEmbeddedHost(-1);
+    if (!previousBase_.empty())
+        ServerApi::setBaseUrl(previousBase_);
+    answering_.reset();
+    refusing_.reset();
+    AppClock::setSource(nullptr);
+    files()->setWritablePath("");
+    files()->setSearchPaths(searchPaths_);
+}
+
+std::string SceneDriver::localAccount() {
+    return e2e::LocalService::account();
+}
+
+std::string SceneDriver::localPassword() const {
+    const SharedLocalService& shared = sharedLocalService();
+    return options_.service == Service::Local && shared.service ? shared.service->password()
+                                                                : std::string();
+}
+
+// Navigation ------------------------------------------------------------------------------------
+
+bool SceneDriver::open(MySceneName name, const Params& params) {
+    ControlScene* nav = ControlScene::getInstance();
+    SceneInfo* info = nav->getSceneInfo(name);
+    if (info == nullptr) {
+        ADD_FAILURE() << "no scene record for " << mySceneNameText(name);
+        return false;
+    }
+    for (const auto& [key, value] : params)
+        info->setData(key, value);
+    if (!nav->replaceScene(nav->getCurrentScene(), info, true)) {
+        ADD_FAILURE() << "navigation refused to open " << mySceneNameText(name)
+                      << " (a switch still running, or a scene it cannot show)";
+        return false;
+    }
+    if (!drain())
+        return false;
+    if (scene() != name) {
+        ADD_FAILURE() << "opened " << mySceneNameText(name) << " but navigation shows "
+                      << mySceneNameText(scene());
+        return false;
+    }
+    return true;
+}
+
+bool SceneDriver::goBack() {
+    ControlScene::getInstance()->backFromScene();
+    return drain();
+}
+
+MySceneName SceneDriver::scene() const {
+    return SceneInfo::getName(ControlScene::getInstance()->getCurrentScene());
+}
+
+std::vector<MySceneName> SceneDriver::backStack() const {
+    std::vector<MySceneName> names;
+    for (SceneInfo* info : ControlScene::getInstance()->getSceneStack())
+        names.push_back(SceneInfo::getName(info));
+    return names;
+}
+
+engine::Scene* SceneDriver::shownScene() const {
+    engine::Scene* scene = director()->getRunningScene();
+    if (scene != nullptr && scene->isTransition())
+        scene = static_cast<engine::TransitionScene*>(scene)->getInScene();
+    return scene;
+}
+
+// Finding ---------------------------------------------------------------------------------------
+
+engine::Node* SceneDriver::findFirst(const std::function<bool(engine::Node*)>& match) const {
+    return searchBelow(shownScene(), match);
+}
+
+engine::Node* SceneDriver::find(const std::string& path) const {
+    engine::Node* at = shownScene();
+    std::istringstream segments(path);
+    std::string segment;
+    bool any = false;
+    while (at != nullptr && std::getline(segments, segment, '/')) {
+        if (segment.empty())
+            continue;
+        any = true;
+        at = searchBelow(at, segmentMatcher(segment));
+    }
+    return any ? at : nullptr;
+}
+
+engine::Node* SceneDriver::find(int tag) const {
+    return findFirst([tag](engine::Node* node) { return node->getTag() == tag; });
+}
+
+std::string SceneDriver::tree() const {
+    std::ostringstream out;
+    int lines = 0;
+    describeTree(shownScene(), 0, out, lines);
+    return out.str();
+}
+
+engine::Node* SceneDriver::require(const std::string& path, const char* forWhat) const {
+    engine::Node* node = find(path);
+    if (node == nullptr)
+        ADD_FAILURE() << "no widget \"" << path << "\" to " << forWhat << " in the shown scene:\n"
+                      << tree();
+    return node;
+}
+
+// Touches, keys and events ----------------------------------------------------------------------
+
+bool SceneDriver::tap(const std::string& path) {
+    engine::Node* node = require(path, "tap");
+    if (node == nullptr)
+        return false;
+    if (!visible(node)) {
+        ADD_FAILURE() << "\"" << path << "\" is not visible, so a finger cannot tap it";
+        return false;
+    }
+    return tap(node);
+}
+
+bool SceneDriver::tap(engine::Node* node) {
+    if (node == nullptr) {
+        ADD_FAILURE() << "no widget to tap";
+        return false;
+    }
+    const engine::Rect rect = screenRect(node);
+    tap(engine::Vec2(rect.getMidX(), rect.getMidY()));
+    return true;
+}
+
+void SceneDriver::tap(const engine::Vec2& point) {
+    engine::TouchInjector::tap(point);
+    step();
+}
+
+bool SceneDriver::press(const std::string& path, int ms) {
+    engine::Node* node = require(path, "press");
+    if (node == nullptr)
+        return false;
+    const engine::Rect rect = screenRect(node);
+    press(engine::Vec2(rect.getMidX(), rect.getMidY()), ms);
+    return true;
+}
+
+void SceneDriver::press(const engine::Vec2& point, int ms) {
+    engine::TouchInjector::touchBegan(kFingerId, point);
+    advance(ms / 1000.0);
+    engine::TouchInjector::touchEnded(kFingerId, point);
+    step();
+}
+
+void SceneDriver::drag(const engine::Vec2& from, const engine::Vec2& to, int steps) {
+    steps = std::max(steps, 1);
+    engine::TouchInjector::touchBegan(kFingerId, from);
+    step();
+    for (int i = 1; i <= steps; ++i) {
+        const float t = static_cast<float>(i) / steps;
+        engine::TouchInjector::touchMoved(
+            kFingerId, engine::Vec2(from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t));
+        step();
+    }
+    engine::TouchInjector::touchEnded(kFingerId, to);
+    step();
+}
+
+void SceneDriver::swipe(float dx) {
+    const engine::Size size = director()->getWinSize();
+    const engine::Vec2 centre(size.width / 2, size.height / 2);
+    drag(engine::Vec2(centre.x - dx / 2, centre.y), engine::Vec2(centre.x + dx / 2, centre.y), 6);
+}
+
+void SceneDriver::backKey() {
+    engine::TouchInjector::pressBack();
+    step();
+}
+
+void SceneDriver::postEvent(const std::string& name, int value) {
+    onAnotherThread([&] { MRWLayer::sendNotify(name, "", value); });
+}
+
+void SceneDriver::onAnotherThread(const std::function<void()>& work) {
+    std::thread(work).join();
+}
+
+// Time ------------------------------------------------------------------------------------------
+
+void SceneDriver::step(int frames, float dt) {
+    for (int i = 0; i < frames; ++i) {
+        pendingMs_ += dt * 1000.0;
+        const long long whole = static_cast<long long>(pendingMs_);
+        pendingMs_ -= static_cast<double>(whole);
+        if (whole != 0)
+            advanceClock(whole);
+        director()->stepFrame(dt);
+    }
+}
+
+void SceneDriver::advance(double seconds, float dt) {
+    if (dt <= 0)
+        dt = kFrame;
+    step(static_cast<int>(std::lround(seconds / dt)), dt);
+}
+
+void SceneDriver::advanceClock(long long ms) {
+    clock_->advanceMilliseconds(ms);
+    if (options_.host)
+        advanceEmbeddedHostClock(ms);
+}
+
+std::string SceneDriver::busy() const {
+    std::vector<std::string> reasons;
+    engine::Scene* running = director()->getRunningScene();
+    if (director()->hasPendingScene())
+        reasons.push_back("a scene waits to come in");
+    if (running != nullptr && running->isTransition())
+        reasons.push_back("a fade runs");
+    ControlScene* nav = ControlScene::getInstance();
+    if (!nav->isReady()) {
+        reasons.push_back(std::string("navigation is switching to ") +
+                          mySceneNameText(SceneInfo::getName(nav->getTargetScene())));
+    }
+    if (size_t queued = director()->getScheduler()->queuedFunctionCount())
+        reasons.push_back(std::to_string(queued) + " functions queued for the render thread");
+    if (size_t pictures = engine::TextureCache::getInstance()->getPendingAsyncCount())
+        reasons.push_back(std::to_string(pictures) + " pictures loading");
+    if (int calls = AppHttp::getInstance()->getTaskSize())
+        reasons.push_back(std::to_string(calls) + " server calls alive");
+    if (size_t downloads = MRWDownloadImages::GetInstance()->getTaskCount())
+        reasons.push_back(std::to_string(downloads) + " picture downloads");
+    std::string text;
+    for (const std::string& reason : reasons)
+        text += (text.empty() ? "" : ", ") + reason;
+    return text;
+}
+
+bool SceneDriver::needsFrames() const {
+    engine::Scene* running = director()->getRunningScene();
+    return director()->hasPendingScene() || (running != nullptr && running->isTransition());
+}
+
+bool SceneDriver::drain(int maxFrames) {
+    // Generous: it only bounds a wait that would otherwise hang, and a loaded machine is slow.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    int frames = 0;
+    for (;;) {
+        const std::string reason = busy();
+        if (reason.empty())
+            return true;
+        if (needsFrames()) {
+            if (frames++ >= maxFrames) {
+                ADD_FAILURE() << "still busy after " << maxFrames << " frames: " << reason;
+                return false;
+            }
+            step();
+            continue;
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            ADD_FAILURE() << "still busy after 30 s of waiting for other threads: " << reason;
+            return false;
+        }
+        step(1, 0);
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+}
+
+bool SceneDriver::waitUntil(const std::function<bool()>& done, const std::string& what,
+                            double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                              std::chrono::duration<double>(seconds));
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ADD_FAILURE() << "waited " << seconds << " s in vain for " << what;
+            return false;
+        }
+        step(1, 0);
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+    return true;
+}
+
+// What a user sees ------------------------------------------------------------------------------
+
+std::string SceneDriver::toast() const {
+    Toast* toast = Toast::GetInstance();
+    // Shown while it slides in from below the screen too.
+    if (toast->getNode() == nullptr || toast->getTextWidget() == nullptr ||
+        !shown(toast->getTextWidget()))
+        return "";
+    return toast->getTextWidget()->getString();
+}
+
+bool SceneDriver::waiting() const {
+    return visible(HttpWaiting::getInstance()->getLayer());
+}
+
+std::string SceneDriver::text(const std::string& path) const {
+    engine::Node* node = require(path, "read the text of");
+    if (node == nullptr)
+        return "";
+    if (auto* text = dynamic_cast<engine::ui::Text*>(node))
+        return text->getString();
+    if (auto* label = dynamic_cast<engine::Label*>(node))
+        return label->getString();
+    if (auto* atlas = dynamic_cast<engine::LabelAtlas*>(node))
+        return atlas->getString();
+    if (auto* field = dynamic_cast<engine::ui::TextField*>(node))
+        return field->getString();
+    if (auto* button = dynamic_cast<engine::ui::Button*>(node))
+        return button->getTitleText();
+    ADD_FAILURE() << "\"" << path << "\" shows no text: " << node->describe();
+    return "";
+}
+
+engine::Rect SceneDriver::screenRect(engine::Node* node) const {
+    if (node == nullptr)
+        return engine::Rect();
+    const engine::Size size = node->getContentSize();
+    return node->getNodeToWorldTransform().apply(engine::Rect(0, 0, size.width, size.height));
+}
+
+bool SceneDriver::visible(const std::string& path) const {
+    return visible(find(path));
+}
+
+bool SceneDriver::visible(engine::Node* node) const {
+    if (!shown(node))
+        return false;
+    const engine::Rect rect = screenRect(node);
+    const engine::Size screen = director()->getWinSize();
+    // A node without a size (a plain container) is on screen where its origin is.
+    return rect.getMaxX() >= 0 && rect.getMinX() <= screen.width && rect.getMaxY() >= 0 &&
+           rect.getMinY() <= screen.height;
+}
+
+bool SceneDriver::shown(engine::Node* node) const {
+    if (node == nullptr || !node->isRunning() || node->getDisplayedOpacity() == 0)
+        return false;
+    engine::Node* top = node;
+    for (engine::Node* at = node; at != nullptr; at = at->getParent()) {
+        if (!at->isVisible())
+            return false;
+        top = at;
+    }
+    return top == shownScene() || top == director()->getRunningScene();
+}
+
+std::string SceneDriver::picture(const std::string& path) const {
+    engine::Node* node = require(path, "name the picture of");
+    if (node == nullptr)
+        return "";
+    if (auto* image = dynamic_cast<engine::ui::ImageView*>(node))
+        return image->getTextureFile();
+    if (auto* button = dynamic_cast<engine::ui::Button*>(node)) {
+        engine::ui::Scale9Sprite* shown =
+            button->getShownPicture() == 1   ? button->getPressedRenderer()
+            : button->getShownPicture() == 2 ? button->getDisabledRenderer()
+                                             : button->getNormalRenderer();
+        if (shown == nullptr || shown->getPictureName().empty())
+            shown = button->getNormalRenderer();
+        return shown != nullptr ? shown->getPictureName() : std::string();
+    }
+    if (auto* sliced = dynamic_cast<engine::ui::Scale9Sprite*>(node))
+        return sliced->getPictureName();
+    if (auto* sprite = dynamic_cast<engine::Sprite*>(node))
+        return sprite->getTexture() != nullptr ? sprite->getTexture()->getPath() : std::string();
+    ADD_FAILURE() << "\"" << path << "\" shows no picture: " << node->describe();
+    return "";
+}
+
+std::string SceneDriver::snap(const std::string& stepName) {
+    const std::string folder = screensRoot() + "/" + currentTestFolder();
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    char number[8];
+    std::snprintf(number, sizeof number, "%02zu", snaps_.size() + 1);
+    const std::string path =
+        std::filesystem::absolute(folder + "/" + number + "-" + stepName + ".png", error).string();
+    if (!view_ || !view_->saveScreenshot(path)) {
+        ADD_FAILURE() << "cannot write the frame to " << path;
+        return "";
+    }
+    snaps_.push_back(path);
+    std::printf("[  screen  ] %s\n", path.c_str());
+    return path;
+}
+
+}  // namespace testsupport
