@@ -371,11 +371,12 @@ def main():
     # The scenes' own pictures, one module each under tools/art/; the castles rewrite the book
     # city's sheets with their frames added, so they come after sheets().
     sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "art"))
-    import carousel, castle, gate, rest  # noqa: E401,E402
+    import carousel, castle, gate, purchases, rest  # noqa: E401,E402
     gate.pictures(root)
     rest.pictures(root)
     carousel.draw(root)
     castle.draw(root)
+    purchases.draw(root)
 
 
 if __name__ == "__main__":
