@@ -152,7 +152,9 @@ public:
             {"PYTHONDONTWRITEBYTECODE", "1"},
         };
         // Paced, so that a package arrives in several progress steps (about a tenth of a second).
-        const std::vector<std::string> args = {"python3",
+        // Debian's interpreter: the service is built on Debian's python3-waitress and
+        // python3-werkzeug, which other interpreters on the PATH do not see.
+        const std::vector<std::string> args = {"/usr/bin/python3",
                                                sourceRoot() + "/tools/service/service.py",
                                                "--port",
                                                "0",

@@ -266,7 +266,8 @@ TEST_F(MainRoad, TheFeatureBookIsDownloadedRecordedAndReadToItsLastPage) {
     // Unpacked as the book maker wrote it, the zip gone, the book on the downloaded shelf.
     EXPECT_EQ(readText(App::getBookRead4Json_txtPath(101)),
               readText(sourceRoot() + "/samples/books/feature/json.txt"));
-    EXPECT_FALSE(fs::exists(App::getBookReadZipPath(101)));
+    // The unpacker deletes the package right after it told the shelf, on its worker thread.
+    EXPECT_TRUE(pumpUntil([] { return !fs::exists(App::getBookReadZipPath(101)); }));
     EXPECT_EQ(DownloadBook::getInstance()->getBooks().count(101), 1u);
     EXPECT_TRUE(
         fs::exists(writable_ + "downloadBook/downloadbook_" + std::to_string(member) + ".json"));

@@ -1,7 +1,9 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """The local service: the app's server API on loopback for development and tests.
 
-    python3 tools/service/service.py --port 0 --books build/default/books --db FILE
+    /usr/bin/python3 tools/service/service.py --port 0 --books build/default/books --db FILE
+
+It runs on Debian's interpreter, which sees Debian's python3-waitress and python3-werkzeug.
 
 The first line on stdout is "listening http://127.0.0.1:PORT"; requests are logged on stderr
 (secrets masked). The seeded account's name comes from --account or ZANDU_ACCOUNT and its
@@ -54,6 +56,8 @@ def parse(argv):
     parser.add_argument("--download-rate", type=int,
                         default=int(env("ZANDU_SERVICE_DOWNLOAD_RATE", "0")),
                         help="bytes per second for file answers, 0 for no limit")
+    parser.add_argument("--threads", type=int, default=int(env("ZANDU_SERVICE_THREADS", "16")),
+                        help="worker threads answering requests")
     return parser.parse_args(argv)
 
 
@@ -75,8 +79,9 @@ def main(argv=None):
     settings = api.Settings(options.books, "", options.gateway_key, options.gateway_sign,
                             options.app_version, options.sms_outbox or None)
     service = api.Api(store, settings)
-    server = http.Server((options.host, options.port), service.router, options.download_rate)
-    host, port = server.server_address[:2]
+    server = http.Server((options.host, options.port), service.router, options.download_rate,
+                         max(1, options.threads))
+    host, port = server.address[:2]
     address = "http://%s:%d" % (host, port)
     settings.public_url = (options.public_url or address).rstrip("/")
     signal.signal(signal.SIGTERM, _stop)
@@ -89,7 +94,7 @@ def main(argv=None):
     except KeyboardInterrupt:
         pass
     finally:
-        server.server_close()
+        server.close()
         store.close()
     return 0
 

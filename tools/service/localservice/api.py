@@ -27,6 +27,10 @@ PAY_SETTLE_PATH = PREFIX + "pay/settle.do"
 UPDATE_PACKAGE_PATH = "/download/tarnwick.apk"
 READ_TIME_FORMAT = "%Y-%m-%d %H:%M:%S"
 MAX_TEXT = 500
+MAX_PAGE = 1_000_000
+MAX_CONTENT = 64 * 1024
+# The id a route takes from its path: a decimal number of at most nine digits.
+ID = "<int(max=999999999):id>"
 
 # Relation bits of a member to a book, as the book detail scene reads them.
 READ_BEFORE, VIP_LIBRARY, BOUGHT, VIP_READABLE, FREE, RENTED, RENT_ENDED = 1, 2, 8, 16, 32, 128, 256
@@ -108,50 +112,50 @@ class Api:
         return path if os.path.isfile(path) else None
 
     def _route(self, methods, path, handler):
-        self.router.add(methods, re.escape(PREFIX) + path, handler)
+        self.router.add(methods, PREFIX + path, handler)
 
     def _register(self):
         r = self._route
         # Accounts, children, guests.
-        r(["POST"], r"member/login\.do", self.login)
-        r(["POST"], r"children/childrenList\.do", self.children)
-        r(["POST"], r"children/addChildren\.do", self.add_child)
-        r(["POST"], r"children/deleteChildren\.do", self.delete_child)
-        r(["POST"], r"children/updateChildren\.do", self.update_child)
+        r(["POST"], "member/login.do", self.login)
+        r(["POST"], "children/childrenList.do", self.children)
+        r(["POST"], "children/addChildren.do", self.add_child)
+        r(["POST"], "children/deleteChildren.do", self.delete_child)
+        r(["POST"], "children/updateChildren.do", self.update_child)
         # The app posts the registration so that the password stays out of URLs and logs.
-        r(["GET", "POST"], r"coupon_corvin/createCouponBusiness\.do", self.register)
-        r(["POST"], r"member/updateMemberInfo\.do", self.update_member)
-        r(["POST"], r"note/send\.do", self.send_code)
-        r(["POST"], r"member/modifyPassword\.do", self.change_password)
-        r(["POST"], r"member/TouristRegister", self.guest)
+        r(["GET", "POST"], "coupon_corvin/createCouponBusiness.do", self.register)
+        r(["POST"], "member/updateMemberInfo.do", self.update_member)
+        r(["POST"], "note/send.do", self.send_code)
+        r(["POST"], "member/modifyPassword.do", self.change_password)
+        r(["POST"], "member/TouristRegister", self.guest)
         # Notice, version, library, records.
-        r(["POST"], r"member/getPushNotification", self.notification)
-        r(["POST"], r"version/newestVersion\.do", self.version)
-        r(["GET"], r"Study/newStudyBuyOrRent", self.bought_and_rented)
-        r(["POST"], r"book/adddownloadrecord\.do", self.download_record)
-        r(["POST"], r"member/saveReadHistory\.do", self.save_reading)
-        r(["POST"], r"member/queryReadHistory\.do", self.reading_history)
+        r(["POST"], "member/getPushNotification", self.notification)
+        r(["POST"], "version/newestVersion.do", self.version)
+        r(["GET"], "Study/newStudyBuyOrRent", self.bought_and_rented)
+        r(["POST"], "book/adddownloadrecord.do", self.download_record)
+        r(["POST"], "member/saveReadHistory.do", self.save_reading)
+        r(["POST"], "member/queryReadHistory.do", self.reading_history)
         # Catalogue and comments.
-        r(["GET"], r"castle", self.castles)
-        r(["GET"], r"castle/(\d{1,9})", self.store_page)
-        r(["GET"], r"store/book/(\d{1,9})", self.book_info)
-        r(["GET"], r"member/newWhatIsTheRelationshipBetweenUserAndBook", self.relation)
-        r(["POST"], r"memberEvaluate/getEvaluate", self.comments)
-        r(["POST"], r"memberEvaluate/addEvaluate", self.add_comment)
-        r(["POST"], r"memberEvaluate/delEvaluate", self.delete_comment)
+        r(["GET"], "castle", self.castles)
+        r(["GET"], "castle/" + ID, self.store_page)
+        r(["GET"], "store/book/" + ID, self.book_info)
+        r(["GET"], "member/newWhatIsTheRelationshipBetweenUserAndBook", self.relation)
+        r(["POST"], "memberEvaluate/getEvaluate", self.comments)
+        r(["POST"], "memberEvaluate/addEvaluate", self.add_comment)
+        r(["POST"], "memberEvaluate/delEvaluate", self.delete_comment)
         # Money.
-        r(["GET"], r"order/queryMemberAmount\.do", self.balance)
-        r(["GET"], r"coupon_corvin/getActiveCouponList\.do", self.red_packets)
-        r(["POST"], r"coupon_corvin/pay", self.buy_with_red_packet)
-        r(["POST"], r"balancePay/pay", self.buy_with_balance)
-        r(["POST"], r"annualcard/pay", self.rent)
-        r(["POST"], r"order/NewQueryAmountList\.do", self.recharge_offers)
-        r(["POST"], r"annualcard/CheckVipIdentity", self.check_vip)
-        r(["POST"], r"order/QueryOrderStatusnew\.do", self.order_state)
-        r(["GET"], r"coupon_corvin/ShareCoupon", self.share_red_packet)
-        r(["POST"], r"pay/settle\.do", self.settle)
+        r(["GET"], "order/queryMemberAmount.do", self.balance)
+        r(["GET"], "coupon_corvin/getActiveCouponList.do", self.red_packets)
+        r(["POST"], "coupon_corvin/pay", self.buy_with_red_packet)
+        r(["POST"], "balancePay/pay", self.buy_with_balance)
+        r(["POST"], "annualcard/pay", self.rent)
+        r(["POST"], "order/NewQueryAmountList.do", self.recharge_offers)
+        r(["POST"], "annualcard/CheckVipIdentity", self.check_vip)
+        r(["POST"], "order/QueryOrderStatusnew.do", self.order_state)
+        r(["GET"], "coupon_corvin/ShareCoupon", self.share_red_packet)
+        r(["POST"], "pay/settle.do", self.settle)
         # The gateway and its operations.
-        r(["POST"], r"rest/api/service", self.gateway)
+        r(["POST"], "rest/api/service", self.gateway)
         self._gateway = {
             "tarnwick.member.signInStatus": self.sign_in_status,
             "tarnwick.member.getMyStudy": self.my_study,
@@ -160,16 +164,16 @@ class Api:
         }
         # Files.
         add = self.router.add
-        add(["GET"], r"/files/covers/(\d{1,9})\.png", self.cover)
-        add(["GET"], r"/files/castles/(\d{1,9})\.png", self.castle_picture)
-        add(["GET"], r"/files/avatars/(\d{1,9})\.png", self.avatar)
-        add(["GET"], r"/files/pictures/notice\.png", lambda request: bytes_answer(
+        add(["GET"], "/files/covers/" + ID + ".png", self.cover)
+        add(["GET"], "/files/castles/" + ID + ".png", self.castle_picture)
+        add(["GET"], "/files/avatars/" + ID + ".png", self.avatar)
+        add(["GET"], "/files/pictures/notice.png", lambda request: bytes_answer(
             art.notice(), "image/png"))
-        add(["GET"], r"/files/voice/(\d{1,9})\.mp3", self.voice)
-        add(["GET"], r"/download/books/(\d{1,9})\.zip", self.package)
-        add(["GET"], re.escape(UPDATE_PACKAGE_PATH), self.update_package)
+        add(["GET"], "/files/voice/" + ID + ".mp3", self.voice)
+        add(["GET"], "/download/books/" + ID + ".zip", self.package)
+        add(["GET"], UPDATE_PACKAGE_PATH, self.update_package)
         # Development controls (loopback only, not part of the app's API).
-        add(["POST"], r"/service/signed-in-elsewhere", self.control_signed_elsewhere)
+        add(["POST"], "/service/signed-in-elsewhere", self.control_signed_elsewhere)
 
     # Accounts -------------------------------------------------------------------------------
 
@@ -359,7 +363,8 @@ class Api:
             ended = datetime.datetime.strptime(end, READ_TIME_FORMAT)
         except ValueError:
             return _fail_code("时间格式错误")
-        if member is None or book_id is None or book_id <= 0 or ended < began:
+        if (member is None or book_id is None or book_id <= 0 or child_id is None
+                or ended < began):
             return _fail_code("记录无效")
         if child_id > 0 and not self.store.child_of(member["id"], child_id):
             return _fail_code("宝贝不存在")
@@ -398,11 +403,13 @@ class Api:
                 "bookPress": book.press, "bookName": book.name, "remainTime": 0}
 
     def store_page(self, request):
-        castle = catalogue.CASTLE_BY_ID.get(int(request.match.group(1)))
+        castle = catalogue.CASTLE_BY_ID.get(request.args["id"])
         page = request.integer("page", 1)
         size = request.integer("pagesize", 8)
-        if castle is None or page < 1 or not 1 <= size <= 100:
+        if castle is None:
             return _fail_code("书店不存在")
+        if page is None or size is None or not 1 <= page <= MAX_PAGE or not 1 <= size <= 100:
+            return _fail_code("页码无效")
         member = self._member(request)
         member_id = member["id"] if member else None
         books = [catalogue.BOOKS[b] for b in castle.book_ids]
@@ -411,7 +418,7 @@ class Api:
                             "data": [self._book_element(b, member_id) for b in shown]})
 
     def book_info(self, request):
-        book = self._book(int(request.match.group(1)))
+        book = self._book(request.args["id"])
         if book is None:
             return _fail_code("书不存在")
         package = self._package_path(book)
@@ -454,8 +461,10 @@ class Api:
         book = self._book(request.integer("bookId"))
         page = request.integer("page", 0)
         size = request.integer("pageSize", 20)
-        if book is None or page < 0 or not 1 <= size <= 100:
+        if book is None:
             return _fail_status("书不存在")
+        if page is None or size is None or not 0 <= page <= MAX_PAGE or not 1 <= size <= 100:
+            return _fail_status("页码无效")
         count, rows = self.store.comments(book.book_id, page, size)
         data = []
         for row in rows:
@@ -627,9 +636,11 @@ class Api:
         operation = self._gateway.get(request.text("method"))
         if operation is None:
             return _fail_status("未知的方法")
+        text = request.text("content")
         try:
-            content = json.loads(request.text("content") or "null")
-        except ValueError:
+            # Content nested past Python's recursion limit is as unreadable as broken JSON.
+            content = json.loads(text) if len(text) <= MAX_CONTENT else None
+        except (ValueError, RecursionError):
             content = None
         if not isinstance(content, dict) or not all(isinstance(v, str)
                                                     for v in content.values()):
@@ -689,22 +700,22 @@ class Api:
     # Files ----------------------------------------------------------------------------------
 
     def cover(self, request):
-        book = self._book(int(request.match.group(1)))
+        book = self._book(request.args["id"])
         if book is None:
             return json_answer({"code": 404, "desc": "no such cover"}, 404)
         return bytes_answer(art.cover(book), "image/png")
 
     def castle_picture(self, request):
-        castle = catalogue.CASTLE_BY_ID.get(int(request.match.group(1)))
+        castle = catalogue.CASTLE_BY_ID.get(request.args["id"])
         if castle is None:
             return json_answer({"code": 404, "desc": "no such picture"}, 404)
         return bytes_answer(art.castle(castle), "image/png")
 
     def avatar(self, request):
-        return bytes_answer(art.avatar(int(request.match.group(1))), "image/png")
+        return bytes_answer(art.avatar(request.args["id"]), "image/png")
 
     def voice(self, request):
-        comment = self.store.comment(int(request.match.group(1)))
+        comment = self.store.comment(request.args["id"])
         book = self._book(comment["book_id"]) if comment and comment["type"] != 0 else None
         package = self._package_path(book) if book else None
         data = _first_sound(package) if package else None
@@ -713,7 +724,7 @@ class Api:
         return bytes_answer(data, "audio/mpeg")
 
     def package(self, request):
-        book = self._book(int(request.match.group(1)))
+        book = self._book(request.args["id"])
         path = self._package_path(book) if book else None
         if path is None:
             return json_answer({"code": 404, "desc": "no such book package"}, 404)

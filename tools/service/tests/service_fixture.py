@@ -15,6 +15,8 @@ import zipfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SERVICE = os.path.join(HERE, "..", "service.py")
+# Debian's interpreter, which sees the Debian Python packages the service is built on.
+PYTHON = "/usr/bin/python3"
 ACCOUNT = "13900000001"
 PASSWORD = "pass-Word-77"
 KEY = "testky"
@@ -44,15 +46,16 @@ class Service:
         environment.update(env or {})
         self._log = open(self.log_path, "w")
         self.process = subprocess.Popen(
-            [sys.executable, SERVICE, "--port", "0", "--books", self.books, "--db", self.db,
+            [PYTHON, SERVICE, "--port", "0", "--books", self.books, "--db", self.db,
              "--sms-outbox", self.outbox, "--gateway-key", KEY, "--gateway-sign", SIGN,
              "--app-version", "2.3.15", *extra_args],
             stdout=subprocess.PIPE, stderr=self._log, env=environment, text=True)
         ready, _, _ = select.select([self.process.stdout], [], [], 10)
         line = self.process.stdout.readline() if ready else ""
         if not line.startswith("listening "):
+            log = self.log()
             self.stop()
-            raise RuntimeError("the service did not start: %r" % line)
+            raise RuntimeError("the service did not start: %r\n%s" % (line, log))
         self.base = line.split(" ", 1)[1].strip()
         self.member_id = self.post("member/login.do", username=ACCOUNT, password=PASSWORD,
                                    resource="android")[1]["data"]["memberId"]

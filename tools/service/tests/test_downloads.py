@@ -6,7 +6,7 @@ import sys
 import time
 import unittest
 
-from service_fixture import Service
+from service_fixture import PYTHON, Service
 
 service = None
 
@@ -106,27 +106,42 @@ class Missing(unittest.TestCase):
 
     def test_oversized_or_unreadable_requests_are_refused_and_the_service_goes_on(self):
         host, port = service.base.split("//")[1].split(":")
-        for headers in ({"Content-Length": str(1 << 30)}, {"Content-Length": "many"},
-                        {"Transfer-Encoding": "chunked"}):
+        for headers, expected in (({"Content-Length": str(1 << 30)}, 413),
+                                  ({"Content-Length": "many"}, 400),
+                                  ({"Content-Length": "-5"}, 400)):
             with self.subTest(headers):
                 connection = http.client.HTTPConnection(host, int(port), timeout=5)
                 connection.putrequest("POST", "/tarnwick-server/member/login.do")
                 for name, value in headers.items():
                     connection.putheader(name, value)
                 connection.endheaders()
-                self.assertEqual(400, connection.getresponse().status)
+                answer = connection.getresponse()
+                self.assertEqual(expected, answer.status)
+                self.assertNotIn(b"Traceback", answer.read())
                 connection.close()
         status, _, body = service.raw("member/login.do",
                                       b"username=%FF%FE\xff&password=%00&resource=android")
         self.assertEqual((200, False), (status, json.loads(body)["result"]))
         self.assertEqual(200, service.raw("/tarnwick-server/castle")[0])
 
+    def test_a_chunked_form_body_is_read(self):
+        host, port = service.base.split("//")[1].split(":")
+        connection = http.client.HTTPConnection(host, int(port), timeout=5)
+        form = b"equipmentCode=chunked-1&resource=android"
+        connection.request("POST", "/tarnwick-server/member/TouristRegister",
+                           body=iter([form[:10], form[10:]]), encode_chunked=True,
+                           headers={"Content-Type": "application/x-www-form-urlencoded"})
+        answer = json.loads(connection.getresponse().read())
+        connection.close()
+        self.assertEqual(answer["memberId"], service.post(
+            "member/TouristRegister", equipmentCode="chunked-1", resource="android")[1]["memberId"])
+
 
 class CommandLine(unittest.TestCase):
     def test_account_without_password_is_refused(self):
         environment = dict(os.environ, ZANDU_ACCOUNT="13900000002", ZANDU_PASSWORD="",
                            PYTHONDONTWRITEBYTECODE="1")
-        result = subprocess.run([sys.executable, os.path.join(os.path.dirname(__file__), "..",
+        result = subprocess.run([PYTHON, os.path.join(os.path.dirname(__file__), "..",
                                                               "service.py"),
                                  "--port", "0", "--db", ":memory:"], env=environment,
                                 capture_output=True, text=True, timeout=10)
