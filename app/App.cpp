@@ -10,6 +10,7 @@
 #include "data/MRWVisitor.h"
 #include "data/User.h"
 #include "engine/base/Director.h"
+#include "engine/base/JsonParse.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Image.h"
 
@@ -175,8 +176,7 @@ void App::getMapFromFile(const std::string& path, std::map<std::string, std::str
         return;
     std::string text = MRWLayer::readFile(path);
     rapidjson::Document doc;
-    doc.Parse(text.c_str(), text.size());
-    if (doc.HasParseError() || !doc.IsObject())
+    if (!engine::parseJson(doc, text) || !doc.IsObject())
         return;
     for (auto& member : doc.GetObject()) {
         if (!member.value.IsString())

@@ -10,6 +10,7 @@
 #include "app/Toast.h"
 #include "data/MRWDownload.h"
 #include "engine/base/Director.h"
+#include "engine/base/JsonParse.h"
 #include "engine/base/Log.h"
 #include "engine/platform/AppWindow.h"
 #include "engine/platform/FileUtils.h"
@@ -112,8 +113,7 @@ int AppDelegate::jiexicanshu(const std::string& text) {
     if (text.empty())
         return -999;
     rapidjson::Document doc;
-    doc.Parse(text.c_str(), text.size());
-    if (doc.HasParseError() || !doc.IsObject())
+    if (!engine::parseJson(doc, text) || !doc.IsObject())
         return -999;
     return std::atoi(MRWLayer::getStringForJson("", doc, "scene").c_str());
 }

@@ -5,6 +5,7 @@
 
 #include "app/App.h"
 #include "app/MRWLayer.h"
+#include "engine/base/JsonParse.h"
 
 namespace {
 
@@ -102,9 +103,9 @@ double MRWLayer::getDouble4Json(double defaultValue, const rapidjson::Value& val
 }
 
 bool MRWLayer::getJsonObject4Json(rapidjson::Document& doc, const std::string& text) {
-    doc.Parse(text.c_str(), text.size());
-    if (doc.HasParseError()) {
-        App::log("doc HasParseError");
+    engine::JsonError error;
+    if (!engine::parseJson(doc, text, &error)) {
+        App::log("doc HasParseError: " + error.text());
         return false;
     }
     if (!doc.IsObject()) {
@@ -157,8 +158,7 @@ std::string MRWLayer::getStringFormMap(const std::map<std::string, std::string>&
 
 void MRWLayer::TraversingJson(const std::string& text, std::map<std::string, std::string>& record) {
     rapidjson::Document doc;
-    doc.Parse(text.c_str(), text.size());
-    if (doc.HasParseError()) {
+    if (!engine::parseJson(doc, text)) {
         App::log("json TraversingJson Error: " + text);
         return;
     }

@@ -9,6 +9,7 @@
 
 #include "app/App.h"
 #include "app/MRWLayer.h"
+#include "engine/base/JsonParse.h"
 #include "engine/platform/FileUtils.h"
 
 namespace {
@@ -56,8 +57,7 @@ bool read(const std::string& path, const std::string& owner, std::unordered_map<
         return false;
     std::string text = MRWLayer::readFile(path);
     rapidjson::Document doc;
-    doc.Parse(text.c_str(), text.size());
-    if (doc.HasParseError() || !doc.IsObject()) {
+    if (!engine::parseJson(doc, text) || !doc.IsObject()) {
         setAside(path, owner);
         return false;
     }

@@ -12,6 +12,7 @@
 #include "app/App.h"
 #include "app/MRWLayer.h"
 #include "app/MRWTime.h"
+#include "engine/base/JsonParse.h"
 #include "engine/network/HttpClient.h"
 #include "engine/network/HttpRequest.h"
 #include "engine/network/HttpResponse.h"
@@ -60,8 +61,7 @@ void maskCodeMembers(rapidjson::Value& value, rapidjson::Document::AllocatorType
 
 std::string maskCodeAnswer(const std::string& answer) {
     rapidjson::Document doc;
-    doc.Parse(answer.c_str(), answer.size());
-    if (doc.HasParseError() || !doc.IsObject()) {
+    if (!engine::parseJson(doc, answer) || !doc.IsObject()) {
         std::string masked = answer;
         std::replace_if(
             masked.begin(), masked.end(), [](char c) { return c >= '0' && c <= '9'; }, '*');

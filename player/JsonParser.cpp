@@ -1,7 +1,6 @@
 #include "player/JsonParser.h"
 
-#include <rapidjson/error/en.h>
-
+#include "engine/base/JsonParse.h"
 #include "engine/base/Log.h"
 
 namespace PQ {
@@ -62,10 +61,9 @@ int JsonParser::parseText(const std::string& content, const std::string& bookPat
     if (content.empty())
         return kEmptyJson;
     rapidjson::Document document;
-    document.Parse(content.data(), content.size());
-    if (document.HasParseError()) {
-        note(std::string("bookData is wrong: ") +
-             rapidjson::GetParseError_En(document.GetParseError()));
+    engine::JsonError error;
+    if (!engine::parseJson(document, content, &error)) {
+        note("bookData is wrong: " + error.text());
         return kMalformed;
     }
     return setPageDataToBookData(document) == 0 ? kRead : kMalformed;

@@ -1,11 +1,12 @@
 #include "engine/layout/LayoutParser.h"
 
 #include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 
 #include <algorithm>
 #include <cmath>
 #include <set>
+
+#include "engine/base/JsonParse.h"
 
 namespace engine {
 
@@ -770,13 +771,10 @@ std::optional<LayoutDocument> LayoutParser::parse(const void* bytes, size_t size
         return std::nullopt;
     }
     rapidjson::Document json;
-    // Iterative parsing keeps deeply nested input off the call stack.
-    json.Parse<rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag>(text, size);
-    if (json.HasParseError()) {
-        if (error) {
-            *error = std::string("JSON error at ") + placeOf(text, size, json.GetErrorOffset()) +
-                     ": " + rapidjson::GetParseError_En(json.GetParseError());
-        }
+    JsonError failure;
+    if (!parseJson(json, text, size, &failure, true)) {
+        if (error)
+            *error = "JSON error at " + placeOf(text, size, failure.offset) + ": " + failure.reason;
         return std::nullopt;
     }
     LayoutDocument document;

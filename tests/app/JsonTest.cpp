@@ -1,4 +1,5 @@
 #include "AppTestSupport.h"
+#include "support/SmallStack.h"
 
 namespace {
 
@@ -162,6 +163,27 @@ TEST_F(JsonTest, ObjectParseReportsWhatWentWrong) {
     std::string log = logText();
     EXPECT_NE(std::string::npos, log.find("doc Is not Object"));
     EXPECT_NE(std::string::npos, log.find("doc HasParseError"));
+}
+
+// Server answers, host messages and stored records nested deep are refused, not a stack overflow,
+// even on a thread with a small stack.
+TEST_F(JsonTest, DeepDocumentsAreRefusedOnASmallStack) {
+    const std::string deep = "{\"result\":true,\"data\":" + testsupport::deepJson(1000000) + "}";
+    apptest::writeAll(writable_ + "record.json", deep);
+    bool object = true;
+    std::map<std::string, std::string> traversed{{"keep", "1"}};
+    std::map<std::string, std::string> stored;
+    ASSERT_TRUE(testsupport::runOnSmallStack([&] {
+        rapidjson::Document doc;
+        object = MRWLayer::getJsonObject4Json(doc, deep);
+        MRWLayer::TraversingJson(deep, traversed);
+        App::getMapFromFile(writable_ + "record.json", stored);
+    }));
+    EXPECT_FALSE(object);
+    EXPECT_EQ(traversed, (std::map<std::string, std::string>{{"keep", "1"}}));
+    EXPECT_TRUE(stored.empty());
+    EXPECT_NE(std::string::npos,
+              logText().find("doc HasParseError: nested deeper than 256 levels at offset 277"));
 }
 
 }  // namespace

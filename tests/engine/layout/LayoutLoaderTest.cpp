@@ -5,9 +5,11 @@
 #include "LayoutTestSupport.h"
 #include "engine/base/Data.h"
 #include "engine/layout/LayoutLoader.h"
+#include "engine/layout/LayoutParser.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Node.h"
+#include "support/SmallStack.h"
 
 using engine::Color3B;
 using engine::Data;
@@ -195,6 +197,20 @@ TEST_F(LayoutLoaderTest, MissingOrEmptyFilesAndDeepTreesAreRefused) {
         write("deepnodes.csb", layout(nodes));
         EXPECT_EQ(LayoutLoader::createNode("deepnodes.csb"), nullptr);
         EXPECT_TRUE(logged.contains("nodes nested too deeply")) << logged.all();
+    }
+}
+
+TEST(LayoutParserDepth, ADeepDocumentIsRefusedOnASmallStack) {
+    for (const std::string& text :
+         {testsupport::deepJson(1000000),
+          "{\"version\": 1, \"root\": " + testsupport::deepJson(300000, true) + "}"}) {
+        std::optional<engine::LayoutDocument> parsed;
+        std::string error;
+        ASSERT_TRUE(testsupport::runOnSmallStack(
+            [&] { parsed = engine::LayoutParser::parse(text.data(), text.size(), &error); }));
+        EXPECT_FALSE(parsed.has_value());
+        EXPECT_NE(error.find("JSON error at "), std::string::npos) << error;
+        EXPECT_NE(error.find(": nested deeper than 256 levels"), std::string::npos) << error;
     }
 }
 

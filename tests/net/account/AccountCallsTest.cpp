@@ -8,6 +8,7 @@
 #include "AccountTestSupport.h"
 #include "data/ChildInfo.h"
 #include "net/AppHttp.h"
+#include "support/SmallStack.h"
 
 namespace {
 
@@ -349,7 +350,7 @@ TEST_F(AccountCallsTest, RefusedLogInsPostTheFailureAndShowOnlyTheServersText) {
     struct Case {
         const char* name;
         int status;
-        const char* body;
+        std::string body;
         const char* toast;  // the text shown, or null
     };
     const Case cases[] = {
@@ -357,6 +358,9 @@ TEST_F(AccountCallsTest, RefusedLogInsPostTheFailureAndShowOnlyTheServersText) {
         {"message", 200, R"({"result":false,"errorMessage":"wrong password"})", "wrong password"},
         {"accepted without id", 200, R"({"result":true,"data":{}})", nullptr},
         {"not json", 200, "busy", nullptr},
+        {"nested too deep", 200,
+         R"({"result":true,"data":{"memberId":5,"x":)" + testsupport::deepJson(1000000) + "}}",
+         nullptr},
         {"request failed", 500, "", "NETEXCEPTION"},
     };
     for (const Case& c : cases) {

@@ -9,6 +9,7 @@
 
 #include "LibraryTestSupport.h"
 #include "data/MemberBookFile.h"
+#include "support/SmallStack.h"
 
 namespace {
 
@@ -113,6 +114,15 @@ TEST_F(BookListsTest, CorruptFileIsLoggedAndKeptAsideWhileTheOtherListsLoad) {
     EXPECT_EQ(fileText("myBook/mybook_77.json"), "{\"7\":\"50\"}");
     EXPECT_EQ(fileText("myBook/mybook_77.json.broken"), "{\"5\":\"100\"")
         << "the broken file survives the next write";
+}
+
+TEST_F(BookListsTest, ADeepStoredListIsKeptAsideOnASmallStack) {
+    const std::string deep = "{\"5\":" + testsupport::deepJson(1000000) + "}";
+    writeFile("myBook/mybook_77.json", deep);
+    ASSERT_TRUE(testsupport::runOnSmallStack([] { MyBook::getInstance()->loadCache(); }));
+    EXPECT_TRUE(MyBook::getInstance()->getBooks().empty());
+    EXPECT_NE(logText().find("mybook_77.json is not a JSON object"), std::string::npos);
+    EXPECT_TRUE(fileText("myBook/mybook_77.json.broken") == deep);
 }
 
 TEST_F(BookListsTest, BoughtTabPutsBooksWithoutPurchaseTimeLast) {

@@ -8,6 +8,7 @@
 
 #include "player/BookFiles.h"
 #include "player/JsonParser.h"
+#include "support/SmallStack.h"
 
 namespace {
 
@@ -392,6 +393,24 @@ TEST_P(ParserTable, ReadsAsTheFormatSays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ParserTable, ::testing::Range<size_t>(0, cases().size()));
+
+// A json.txt nested deep must not overflow the stack of the thread reading it.
+TEST(ParserDepth, ADeepBookIsMalformedOnASmallStack) {
+    const std::string texts[] = {
+        testsupport::deepJson(1000000),
+        book("{\"page\":{\"sound\":\"n.mp3\",\"spriteset\":" + testsupport::deepJson(200000, true) +
+             "}}"),
+    };
+    for (const std::string& text : texts) {
+        JsonParser parser;
+        int code = 0;
+        ASSERT_TRUE(testsupport::runOnSmallStack(
+            [&] { code = parser.parseText(text, "book", kRs, kCs, kOff); }));
+        EXPECT_EQ(code, JsonParser::kMalformed);
+        EXPECT_TRUE(
+            hasMessage(parser, "bookData is wrong: nested deeper than 256 levels at offset"));
+    }
+}
 
 TEST(PageDataModel, RenderRectAndClears) {
     PageData page;
