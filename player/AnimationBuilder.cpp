@@ -8,6 +8,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "player/BookFiles.h"
 #include "player/DiyRotateBy.h"
 #include "player/game/Util.h"
 
@@ -28,7 +29,11 @@ engine::FiniteTimeAction* frameAnimation(const AnimationData& data,
     if (at == std::string::npos)
         return nullptr;
     std::string stem = imageId.substr(0, at);
-    std::string sheet = context.bookPath + "/image/" + stem + "ani.plist";
+    std::string sheet =
+        BookFiles::use(context.bookPath, "image", stem + "ani.plist",
+                       "page " + std::to_string(context.page) + ", frame animation of " + imageId);
+    if (sheet.empty())
+        return nullptr;
     auto* cache = engine::SpriteFrameCache::getInstance();
     if (!cache->isSpriteFramesWithFileLoaded(sheet))
         cache->addSpriteFramesWithFile(sheet);

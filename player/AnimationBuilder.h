@@ -19,6 +19,7 @@ public:
     struct Context {
         std::string bookPath;      ///< the book folder, for frame animation sheets
         float resourcesScale = 1;  ///< the scale "scaleXY" returns to
+        int page = 0;              ///< the page shown, named when a sheet is skipped
     };
 
     /// The finite-time action of one step, or null for styles without an action ("EaseIn",

@@ -8,7 +8,7 @@ namespace {
 
 AnimationBuilder::Context bookContext() {
     BookParser* parser = BookParser::getInstance();
-    return {parser->getBookPath(), parser->getResourcesScale()};
+    return {parser->getBookPath(), parser->getResourcesScale(), parser->getCurrentPage()};
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "engine/ui/Menu.h"
 #include "player/AudioPlayer.h"
 #include "player/BookController.h"
+#include "player/BookFiles.h"
 #include "player/DrawingSaver.h"
 #include "player/IndexLayer.h"
 #include "player/JsonParser.h"
@@ -63,6 +64,7 @@ void BookParser::init() {
     platform_.clear();
     drawFilePath_.clear();
     paused_ = false;
+    BookFiles::forgetReports();
     AudioPlayer::stopAllEffect();
     AudioPlayer::uncacheAll();
     dropEngineCaches();

@@ -34,6 +34,8 @@ public:
         kEmptyJson = -4,
         /// json.txt is not JSON or has no "book" array: nothing is opened.
         kMalformedJson = -5,
+        /// json.txt reads, but the book has no page: nothing is opened.
+        kNoPages = -6,
     };
 
     static BookParser* getInstance();

@@ -2,6 +2,7 @@
 
 #include "engine/base/JsonParse.h"
 #include "engine/base/Log.h"
+#include "player/BookValue.h"
 
 namespace PQ {
 
@@ -45,7 +46,29 @@ bool point(const Value& object, const char* key, std::string& x, std::string& y)
     return p != nullptr && text(*p, "x", x) && text(*p, "y", y);
 }
 
+// "sprite tag 4" when the element names its tag, else "sprite 3", its place in its array.
+std::string elementName(const char* kind, const Value& element, const char* tagKey, int index) {
+    std::string tag;
+    if (tagKey != nullptr && text(element, tagKey, tag))
+        return std::string(kind) + " tag " + tag;
+    return std::string(kind) + " " + std::to_string(index);
+}
+
 }  // namespace
+
+class JsonParser::Place {
+public:
+    Place(JsonParser& parser, std::string element) : parser_(parser), saved_(parser.element_) {
+        parser_.element_ = saved_.empty() ? std::move(element) : saved_ + ", " + element;
+    }
+    ~Place() { parser_.element_ = std::move(saved_); }
+    Place(const Place&) = delete;
+    Place& operator=(const Place&) = delete;
+
+private:
+    JsonParser& parser_;
+    std::string saved_;
+};
 
 int JsonParser::parseText(const std::string& content, const std::string& bookPath,
                           float resourcesScale, float coordinateScale, engine::Vec2 winSizeOffset) {
@@ -58,15 +81,28 @@ int JsonParser::parseText(const std::string& content, const std::string& bookPat
     rs_ = resourcesScale;
     cs_ = coordinateScale;
     off_ = winSizeOffset;
-    if (content.empty())
+    file_ = bookPath + "/json.txt";
+    pageNumber_ = 0;
+    element_.clear();
+    if (content.empty()) {
+        note("json.txt is empty");
         return kEmptyJson;
+    }
     rapidjson::Document document;
     engine::JsonError error;
     if (!engine::parseJson(document, content, &error)) {
         note("bookData is wrong: " + error.text());
         return kMalformed;
     }
-    return setPageDataToBookData(document) == 0 ? kRead : kMalformed;
+    NumberReport numbers([this](const std::string& line) { note(line); });
+    if (setPageDataToBookData(document) != 0)
+        return kMalformed;
+    pageNumber_ = 0;
+    if (book_.getPages() == 0) {
+        note("bookData is wrong: the book has no pages");
+        return kNoPages;
+    }
+    return kRead;
 }
 
 void JsonParser::dealloc() {
@@ -80,8 +116,14 @@ int JsonParser::fail(const std::string& reason, bool sprite) {
 }
 
 void JsonParser::note(const std::string& line) {
-    engine::log("%s", line.c_str());
-    messages_.push_back(line);
+    std::string placed = line + " (" + file_;
+    if (pageNumber_ > 0)
+        placed += ", page " + std::to_string(pageNumber_);
+    if (!element_.empty())
+        placed += ", " + element_;
+    placed += ")";
+    engine::log("%s", placed.c_str());
+    messages_.push_back(placed);
 }
 
 int JsonParser::setPageDataToBookData(const Value& root) {
@@ -94,10 +136,11 @@ int JsonParser::setPageDataToBookData(const Value& root) {
     int number = 0;
     for (const Value& element : pages->GetArray()) {
         ++number;
+        pageNumber_ = number;
         page_.clear();
         const Value* page = objectAt(element, "page");
         if (page == nullptr)
-            fail("page " + std::to_string(number) + " is not a {\"page\": {...}} object");
+            fail("book element is not a {\"page\": {...}} object");
         else
             readPage(*page);
         book_.setPageData(number, page_);
@@ -127,6 +170,9 @@ void JsonParser::readPage(const Value& page) {
             fail("standard page has no \"spriteset\"");
     } else if (page_.getPageType() == "game") {
         setGameDataToGame(page);
+    } else if (!page_.getPageType().empty()) {
+        note("pagetype \"" + page_.getPageType() +
+             "\" is neither \"standard\" nor \"game\": the page shows its overlay alone");
     }
     if (text(page, "subtitlesound", value))
         page_.setSubtitleSoundId(value);
@@ -142,12 +188,15 @@ void JsonParser::readPage(const Value& page) {
 
 int JsonParser::setSpriteDataToStandard(const Value& set) {
     if (!set.IsArray()) {
-        note("gameData is wrong");
+        note("gameData is wrong: the standard page's \"spriteset\" is not an array");
         return -1;
     }
     int result = 0;
+    int index = 0;
     for (const Value& element : set.GetArray()) {
         const Value* sprite = objectAt(element, "sprite");
+        Place place(*this,
+                    elementName("sprite", sprite != nullptr ? *sprite : element, "tag", ++index));
         if (sprite == nullptr) {
             result = fail("spriteset element is not a {\"sprite\": {...}} object", true);
             continue;
@@ -235,8 +284,11 @@ int JsonParser::setGameDataToGame(const Value& page) {
         if (!lines->IsArray()) {
             note("lineData is wrong");
         } else {
+            int index = 0;
             for (const Value& element : lines->GetArray()) {
                 const Value* line = objectAt(element, "line");
+                Place place(*this, elementName("line", line != nullptr ? *line : element,
+                                               "linegroupid", ++index));
                 if (line == nullptr)
                     fail("lineset element is not a {\"line\": {...}} object");
                 else
@@ -257,8 +309,10 @@ int JsonParser::setGameDataToGame(const Value& page) {
         if (!paths->IsArray()) {
             note("keyPathData is wrong");
         } else {
+            int index = 0;
             for (const Value& element : paths->GetArray()) {
                 const Value* path = objectAt(element, "keypath");
+                Place place(*this, elementName("key path", element, nullptr, ++index));
                 if (path == nullptr)
                     fail("keypathset element is not a {\"keypath\": {...}} object");
                 else
@@ -268,12 +322,15 @@ int JsonParser::setGameDataToGame(const Value& page) {
     }
     const Value* set = arrayAt(page, "gameset");
     if (set == nullptr) {
-        note("gameData is wrong");
+        note("gameData is wrong: the game page's \"gameset\" is not an array");
         return -1;
     }
     int result = 0;
+    int index = 0;
     for (const Value& element : set->GetArray()) {
         const Value* sprite = objectAt(element, "sprite");
+        Place place(*this, elementName("game sprite", sprite != nullptr ? *sprite : element, "tag",
+                                       ++index));
         if (sprite == nullptr) {
             result = fail("gameset element is not a {\"sprite\": {...}} object", true);
             continue;
@@ -477,8 +534,10 @@ int JsonParser::setSubtitleDataToPageData(const Value& set) {
         return -1;
     }
     int result = 0;
+    int index = 0;
     for (const Value& element : set.GetArray()) {
         const Value* subtitle = objectAt(element, "subtitle");
+        Place place(*this, elementName("subtitle", element, nullptr, ++index));
         if (subtitle == nullptr) {
             result = fail("subtitleset element is not a {\"subtitle\": {...}} object");
             continue;
@@ -531,8 +590,10 @@ int JsonParser::setAnimationGroupDataToPageData(const Value& set) {
     AnimationGroupSetData groups;
     page_.setAnimationGroupSetClear();
     int result = 0;
+    int index = 0;
     for (const Value& element : set.GetArray()) {
         const Value* group = member(element, "animationgroup");
+        Place place(*this, elementName("animation group", element, nullptr, ++index));
         if (group == nullptr || !group->IsArray()) {
             note("animationGroup is wrong");
             continue;
@@ -542,9 +603,12 @@ int JsonParser::setAnimationGroupDataToPageData(const Value& set) {
         AnimationGroupMemberDataKey sender;
         std::vector<AnimationGroupMemberDataValue> receivers;
         bool hasSender = false;
-        for (const Value& m : group->GetArray())
+        int memberIndex = 0;
+        for (const Value& m : group->GetArray()) {
+            Place memberPlace(*this, elementName("member", m, "spritetag", ++memberIndex));
             if (setJsonToAnimationGroupMemberData(m, receivers, sender, hasSender) != 0)
                 result = -1;
+        }
         if (!hasSender)
             note("animationGroup has no sender");
         AnimationGroupData data;
@@ -725,7 +789,10 @@ int JsonParser::readProperty(const Value& p, AnimationData& out) {
     if (style == "scale" || style == "scaleby") {
         if (!need("scale", v))
             return -1;
-        out.setScale(v, rs_);
+        // "scale" is a size and follows the resource scale; "scaleby" is a factor of the size
+        // the sprite has, which already does: scaling it too would shrink a pulse (by 1.2, then
+        // by 0.8333) on every tap.
+        out.setScale(v, style == "scaleby" ? 1.0f : rs_);
         return duration();
     }
     if (style == "jump" || style == "jumpby") {
@@ -826,8 +893,10 @@ int JsonParser::setMovieDataToPageData(const Value& set) {
         return -1;
     }
     int result = 0;
+    int index = 0;
     for (const Value& element : set.GetArray()) {
         const Value* movie = objectAt(element, "movie");
+        Place place(*this, elementName("movie", element, nullptr, ++index));
         if (movie == nullptr) {
             result = fail("movieset element is not a {\"movie\": {...}} object");
             continue;
@@ -878,8 +947,10 @@ int JsonParser::setParticleSystemDataToPageData(const Value& set) {
         return -1;
     }
     int result = 0;
+    int index = 0;
     for (const Value& element : set.GetArray()) {
         const Value* particle = objectAt(element, "particle");
+        Place place(*this, elementName("particle", element, nullptr, ++index));
         if (particle == nullptr) {
             result = fail("particleset element is not a {\"particle\": {...}} object");
             continue;

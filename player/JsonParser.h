@@ -24,13 +24,15 @@ public:
         kEmptyJson = -4,
         /// json.txt is not JSON, or its root holds no "book" array.
         kMalformed = -5,
+        /// json.txt reads, but its "book" array holds no page.
+        kNoPages = -6,
     };
 
     /// Reads bookPath + "/json.txt" and hands the book to the book parser (setBookData).
     int parserBook(const std::string& bookPath, float resourcesScale, float coordinateScale,
                    engine::Vec2 winSizeOffset);
     /// Reads a description text into a book without touching the book parser; the same codes
-    /// for the text (kRead, kEmptyJson, kMalformed). Tests and the fuzz target use it.
+    /// for the text (kRead, kEmptyJson, kMalformed, kNoPages). Tests and the fuzz target use it.
     int parseText(const std::string& text, const std::string& bookPath, float resourcesScale,
                   float coordinateScale, engine::Vec2 winSizeOffset);
     /// The book read by the last parseText or parserBook.
@@ -76,7 +78,11 @@ private:
 
     void lookUpSprite(int spriteTag, AnimationData& out) const;
     int fail(const std::string& reason, bool sprite = false);
+    /// Logs the line with the place the reader is at: the file, the page and the element.
     void note(const std::string& line);
+
+    /// Names the element being read for the lines logged while it lives.
+    class Place;
 
     BookData book_;
     PageData page_;
@@ -84,6 +90,9 @@ private:
     float cs_ = 0;
     engine::Vec2 off_;
     std::vector<std::string> messages_;
+    std::string file_;
+    int pageNumber_ = 0;
+    std::string element_;
 };
 
 }  // namespace PQ

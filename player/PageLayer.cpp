@@ -35,6 +35,11 @@ void decodePageAhead(int pageNumber, const PageData& page) {
     engine::TextureCache::getInstance()->decodeAhead(pictures);
 }
 
+// The page's narration: the sound that goes with the subtitles when there is one.
+std::string narrationName(const PageData& page) {
+    return page.getSubtitleSoundId().empty() ? page.getSoundId() : page.getSubtitleSoundId();
+}
+
 PageLayer::GameLayerFactory& gameLayerFactory() {
     static PageLayer::GameLayerFactory factory;
     return factory;
@@ -202,8 +207,11 @@ void PageLayer::initResource() {
 }
 
 void PageLayer::showVideo() {
+    int index = 0;
     for (const MovieData& movie : page_.getMovieData()) {
-        std::string path = BookFiles::join(book_.getBookPath(), "movie", movie.getMovieId());
+        std::string path = BookFiles::use(
+            book_.getBookPath(), "movie", movie.getMovieId(),
+            "page " + std::to_string(currentPage_) + ", movie " + std::to_string(++index));
         auto* video = engine::VideoPlayer::create();
         Vec4 frame = movie.getFrame();
         video->setPosition(engine::Vec2(frame.x, frame.y));
@@ -244,9 +252,7 @@ void PageLayer::onEnter() {
 }
 
 std::string PageLayer::narrationPath() const {
-    const std::string name =
-        page_.getSubtitleSoundId().empty() ? page_.getSoundId() : page_.getSubtitleSoundId();
-    return BookFiles::join(book_.getBookPath(), "sound", name);
+    return BookFiles::join(book_.getBookPath(), "sound", narrationName(page_));
 }
 
 void PageLayer::playBackgroundMusic() {
@@ -257,6 +263,9 @@ void PageLayer::playBackgroundMusic() {
     }
     subtitleController_.addSubtitle(this, page_);
     std::string narration = narrationPath();
+    if (!narrationName(page_).empty() && !BookFiles::exists(narration))
+        BookFiles::reportSkip(book_.getBookPath(), "sound", narrationName(page_),
+                              "page " + std::to_string(currentPage_) + ", narration");
     if (BookFiles::exists(narration) && narration.find(".mp3") != std::string::npos) {
         AudioPlayer::getInstance()->playBackgroundMusic(narration, false);
     } else if (bookParser_->getBookPlayModeState() == 1) {

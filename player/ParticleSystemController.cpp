@@ -3,6 +3,7 @@
 #include "engine/render/ParticlePresets.h"
 #include "engine/render/TextureCache.h"
 #include "player/BookFiles.h"
+#include "player/BookParser.h"
 
 namespace PQ {
 
@@ -36,8 +37,11 @@ engine::ParticleSystem* ParticleSystemController::getPaticleSystem(const Particl
     if (system == nullptr)
         return nullptr;
     system->setPosition(data.getPosition());
-    std::string path = BookFiles::join(bookPath, "image", data.getImageId());
-    if (BookFiles::exists(path)) {
+    std::string path =
+        BookFiles::use(bookPath, "image", data.getImageId(),
+                       "page " + std::to_string(BookParser::getInstance()->getCurrentPage()) +
+                           ", particle \"" + data.getParticleStyle() + "\"");
+    if (!path.empty()) {
         if (engine::Texture2D* texture = engine::TextureCache::getInstance()->addImage(path))
             system->setTexture(texture);
     }

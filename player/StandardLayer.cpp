@@ -54,8 +54,11 @@ void StandardLayer::initSprite(const std::map<int, SpriteData>& sprites) {
     const std::string folder = book_.getBookPath() + "/image/";
     for (const auto& entry : sprites) {
         engine::Sprite* sprite = spriteController_.getSpriteFromSpriteData(entry.second, folder);
-        if (sprite == nullptr)
+        if (sprite == nullptr) {
+            BookFiles::reportSkip(book_.getBookPath(), "image", entry.second.getImageId(),
+                                  BookFiles::where(currentPage_, "sprite", entry.first));
             continue;
+        }
         addChild(sprite, entry.second.getZOrder(), entry.second.getTag());
         imagePaths_[entry.second.getTag()] = folder + entry.second.getImageId();
     }
@@ -65,6 +68,7 @@ engine::Action* StandardLayer::memberAction(const AnimationGroupMemberData& memb
                                             const std::string& category) const {
     AnimationBuilder::Context context;
     context.bookPath = book_.getBookPath();
+    context.page = currentPage_;
     context.resourcesScale = book_.getResourcesScale();
     return AnimationBuilder::memberAction(member, category, context);
 }
@@ -105,8 +109,11 @@ int StandardLayer::getTagFromZOrder(const std::map<int, int>& hits) {
 
 void StandardLayer::playSpriteSoundWithTag(int tag) {
     SpriteData data = standardController_.getSpriteDataFromSpriteTag(tag);
-    std::string path = BookFiles::join(book_.getBookPath(), "sound", data.getSoundId());
-    if (!BookFiles::exists(path))
+    if (data.getSoundId().empty())
+        return;
+    std::string path = BookFiles::use(book_.getBookPath(), "sound", data.getSoundId(),
+                                      BookFiles::where(currentPage_, "sprite", tag));
+    if (path.empty())
         return;
     AudioPlayer::getInstance()->playEffect(path, standardController_.getPageData().getInterrupt());
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
@@ -207,6 +214,10 @@ bool StandardLayer::replaceImageWithTouch(engine::Sprite* sprite,
                                    replaceFirst(sound, ".mp3", suffix + ".mp3"));
     if (BookFiles::exists(picture) && sprite->setTexture(picture))
         imagePaths_[sprite->getTag()] = picture;
+    else
+        BookFiles::reportSkip(
+            book_.getBookPath(), "image", replaceFirst(image, ".png", suffix + ".png"),
+            BookFiles::where(currentPage_, "replaced picture of sprite", sprite->getTag()));
     if (BookFiles::exists(newSound))
         AudioPlayer::getInstance()->playEffect(newSound,
                                                standardController_.getPageData().getInterrupt());

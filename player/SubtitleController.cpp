@@ -10,10 +10,14 @@ namespace PQ {
 void SubtitleController::addSubtitle(engine::Layer* layer, const PageData& page) {
     if (layer == nullptr)
         return;
-    const std::string bookPath = BookParser::getInstance()->getBookPath();
+    BookParser* parser = BookParser::getInstance();
+    const std::string bookPath = parser->getBookPath();
+    int index = 0;
     for (const SubtitleData& data : page.getSubtitleSet()) {
-        std::string path = BookFiles::join(bookPath, "image", data.getImageId());
-        if (!BookFiles::exists(path))
+        const std::string where = "page " + std::to_string(parser->getCurrentPage()) +
+                                  ", subtitle " + std::to_string(++index);
+        std::string path = BookFiles::use(bookPath, "image", data.getImageId(), where);
+        if (path.empty())
             continue;
         engine::Sprite* sprite = engine::Sprite::create(path);
         if (sprite == nullptr)

@@ -6,6 +6,7 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/platform/FileUtils.h"
 #include "player/AudioPlayer.h"
+#include "player/BookFiles.h"
 #include "player/BookParser.h"
 #include "player/PageLayer.h"
 #include "player/PixelCollision.h"
@@ -77,17 +78,22 @@ bool GameLayer::initWithController(GameController* controller) {
 }
 
 AnimationBuilder::Context GameLayer::animationContext() const {
-    return {controller_->getBookPath(), controller_->getResourcesScale()};
+    return {controller_->getBookPath(), controller_->getResourcesScale(),
+            controller_->getCurrentPage()};
 }
 
 void GameLayer::initSprite(const std::vector<GameSpriteData>& sprites) {
-    const std::string folder = controller_->getBookPath() + "/image/";
+    const std::string book = controller_->getBookPath();
     for (const auto& data : sprites) {
-        engine::Sprite* sprite = spriteFactory_.getSpriteFromGameSpriteData(data, folder);
-        if (!sprite)
+        engine::Sprite* sprite = spriteFactory_.getSpriteFromGameSpriteData(data, book + "/image/");
+        if (!sprite) {
+            BookFiles::reportSkip(
+                book, "image", data.getImageId(),
+                BookFiles::where(controller_->getCurrentPage(), "game sprite", data.getTag()));
             continue;
+        }
         addChild(sprite, data.getZOrder(), data.getTag());
-        imagePaths_[sprite] = folder + data.getImageId();
+        imagePaths_[sprite] = BookFiles::join(book, "image", data.getImageId());
         controller_->setGameSpriteAndDataMap(sprite, data);
         if (data.getIsWin() == "yes")
             winSpriteData_ = data;
@@ -375,23 +381,28 @@ bool GameLayer::replaceImageWithTouch(engine::Sprite* sprite,
     const std::string imageId = replacement->getImageId();
     const std::string soundId = replacement->getSoundId();
     const std::string current = imagePaths_[sprite];
-    std::string picture, sound;
-    if (!imageId.empty() && current.find(imageId) != std::string::npos) {
-        picture = replaceFirst(current, ".png", "_2.png");
-        sound = replaceFirst(book + "/sound/" + soundId, ".mp3", "_2.mp3");
-    } else {
+    // The first touch shows _2; later ones count on from the number the picture shows.
+    std::string suffix = "_2";
+    if (imageId.empty() || current.find(imageId) == std::string::npos) {
         auto pieces = Util::split(current, "_");
         int n = pieces.empty() ? 0 : readInt(replaceFirst(pieces.back(), ".png", ""));
-        std::string suffix = n < replacement->getCount() ? std::to_string(n + 1) : "1";
-        picture = replaceFirst(book + "/image/" + imageId, ".png", "_" + suffix + ".png");
-        sound = replaceFirst(book + "/sound/" + soundId, ".mp3", "_" + suffix + ".mp3");
+        suffix = "_" + (n < replacement->getCount() ? std::to_string(n + 1) : std::string("1"));
     }
-    if (soundId.empty())
-        sound.clear();
+    const std::string pictureName = replaceFirst(imageId, ".png", suffix + ".png");
+    const std::string picture = BookFiles::join(book, "image", pictureName);
+    const std::string sound =
+        soundId.empty()
+            ? ""
+            : BookFiles::join(book, "sound", replaceFirst(soundId, ".mp3", suffix + ".mp3"));
     // A missing picture keeps the current one; the touch still counts as a replacement.
-    if (engine::FileUtils::getInstance()->isFileExist(picture) && sprite->setTexture(picture))
+    if (BookFiles::exists(picture) && sprite->setTexture(picture))
         imagePaths_[sprite] = picture;
-    if (!sound.empty() && engine::FileUtils::getInstance()->isFileExist(sound))
+    else
+        BookFiles::reportSkip(
+            book, "image", pictureName,
+            BookFiles::where(controller_->getCurrentPage(), "replaced picture of game sprite",
+                             sprite->getTag()));
+    if (BookFiles::exists(sound))
         AudioPlayer::getInstance()->playEffect(sound, controller_->getInterrupt());
     return true;
 }
@@ -400,8 +411,10 @@ void GameLayer::playSpriteSoundWithTag(const GameSpriteData& data) {
     engine::log("sFileName = %s", data.getSoundId().c_str());
     if (data.getSoundId().empty())
         return;
-    std::string path = controller_->getBookPath() + "/sound/" + data.getSoundId();
-    if (engine::FileUtils::getInstance()->isFileExist(path))
+    std::string path = BookFiles::use(
+        controller_->getBookPath(), "sound", data.getSoundId(),
+        BookFiles::where(controller_->getCurrentPage(), "game sprite", data.getTag()));
+    if (!path.empty())
         AudioPlayer::getInstance()->playEffect(path, controller_->getInterrupt());
 }
 

@@ -1,14 +1,17 @@
 #include "player/game/GameSpriteController.h"
 
 #include "engine/platform/FileUtils.h"
+#include "player/BookFiles.h"
 #include "player/game/Util.h"
 
 namespace PQ {
 
 engine::Sprite* GameSpriteController::getSpriteFromGameSpriteData(
     const GameSpriteData& data, const std::string& imageDir) const {
+    if (!engine::FileUtils::isSafeRelativeName(data.getImageId()))
+        return nullptr;
     std::string path = imageDir + data.getImageId();
-    if (data.getImageId().empty() || !engine::FileUtils::getInstance()->isFileExist(path))
+    if (!BookFiles::exists(path))
         return nullptr;
     engine::Sprite* sprite = engine::Sprite::create(path);
     if (!sprite)

@@ -5,6 +5,7 @@
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "player/BookFiles.h"
 #include "player/game/GameController.h"
 #include "player/game/GameLayer.h"
 #include "player/game/Util.h"
@@ -133,8 +134,11 @@ void OrderLineLayer::startGame() {
 void OrderLineLayer::addTouchedPicture(const GameSpriteData& data, bool keepAnchor, float opacity) {
     if (!controller() || data.getImageTouched().empty())
         return;
-    std::string path = controller()->getBookPath() + "/image/" + data.getImageTouched();
-    if (!engine::FileUtils::getInstance()->isFileExist(path))
+    std::string path =
+        BookFiles::use(controller()->getBookPath(), "image", data.getImageTouched(),
+                       BookFiles::where(controller()->getCurrentPage(),
+                                        "touched picture of game sprite", data.getTag()));
+    if (path.empty())
         return;
     engine::Sprite* picture = engine::Sprite::create(path);
     if (!picture)

@@ -171,6 +171,7 @@ engine::Action* MazeLayer::getMazeAction(const std::vector<AnimationData>& anima
     if (controller()) {
         context.bookPath = controller()->getBookPath();
         context.resourcesScale = controller()->getResourcesScale();
+        context.page = controller()->getCurrentPage();
     }
     std::vector<engine::FiniteTimeAction*> actions;
     for (const auto& animation : animations) {

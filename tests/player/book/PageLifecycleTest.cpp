@@ -4,6 +4,7 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Transition.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -136,16 +137,18 @@ TEST_F(PageLifecycle, OpeningCodes) {
     EXPECT_EQ(parser()->bookData().getPages(), 0);
 }
 
-TEST_F(PageLifecycle, EmptyBookShowsTheOverlayAlone) {
+TEST_F(PageLifecycle, BookWithoutPagesIsRefused) {
+    // A book that reads but holds no page would open on a blank page with nothing to turn to.
+    engine::Scene* before = page();
     book_.json("{\"book\":[]}");
-    int ends = 0;
-    parser()->setBookEndCallBack([&] { ++ends; });
-    ASSERT_EQ(open(book_), 0);
-    EXPECT_EQ(page()->getChildByTag(PQ::PageLayer::kContentTag), nullptr);
-    ASSERT_NE(overlay(), nullptr);
-    EXPECT_FALSE(button(PQ::PageLayer::kPageDownTag)->isVisible());
-    parser()->pageDown(true);
-    EXPECT_EQ(ends, 1);
+    testsupport::LogCapture log;
+    EXPECT_EQ(open(book_), PQ::BookParser::kNoPages);
+    EXPECT_EQ(page(), before);
+    EXPECT_EQ(parser()->getCurrentPage(), 0);
+    EXPECT_FALSE(parser()->getIsReading());
+    EXPECT_TRUE(
+        log.contains("bookData is wrong: the book has no pages (" + book_.path() + "/json.txt)"));
+    EXPECT_TRUE(log.contains("parser fail!"));
 }
 
 TEST_F(PageLifecycle, ScreenshotOfThePage) {

@@ -90,7 +90,10 @@ std::vector<Case> cases() {
     const std::string move =
         anim("move", "\"endposition\":{\"x\":\"10\",\"y\":\"10\"},\"duration\":\"1\"");
     return {
-        {"empty text", "", JsonParser::kEmptyJson, nullptr},
+        {"empty text", "", JsonParser::kEmptyJson,
+         [](const BookData&, const JsonParser& p) {
+             EXPECT_TRUE(hasMessage(p, "json.txt is empty (book/json.txt)"));
+         }},
         {"not JSON is its own error", "{\"book\":[", JsonParser::kMalformed,
          [](const BookData& b, const JsonParser& p) {
              EXPECT_EQ(b.getPages(), 0);
@@ -101,8 +104,11 @@ std::vector<Case> cases() {
              EXPECT_TRUE(hasMessage(p, "bookData is wrong"));
          }},
         {"root not an object", "[1,2]", JsonParser::kMalformed, nullptr},
-        {"empty book", book(""), 0,
-         [](const BookData& b, const JsonParser&) { EXPECT_EQ(b.getPages(), 0); }},
+        {"a book without pages is its own error", book(""), JsonParser::kNoPages,
+         [](const BookData& b, const JsonParser& p) {
+             EXPECT_EQ(b.getPages(), 0);
+             EXPECT_TRUE(hasMessage(p, "bookData is wrong: the book has no pages (book/json.txt)"));
+         }},
         {"position rule P, anchor N, scale S, z, flags", book(standard(sprite("4"))), 0,
          [](const BookData& b, const JsonParser&) {
              PQ::SpriteData s = page1(b).getSpriteData().at(4);
@@ -151,7 +157,29 @@ std::vector<Case> cases() {
          0,
          [](const BookData& b, const JsonParser& p) {
              EXPECT_TRUE(page1(b).getSpriteData().empty());
-             EXPECT_TRUE(hasMessage(p, "gameData is wrong"));
+             EXPECT_TRUE(hasMessage(p,
+                                    "gameData is wrong: the standard page's \"spriteset\" is "
+                                    "not an array (book/json.txt, page 1)"));
+         }},
+        {"lines name the page and the element read",
+         book(standard(sprite("1")) + "," +
+              standard(sprite("2") + ",{\"sprite\":{\"image\":\"a.png\",\"tag\":\"7\"}}," +
+                       sprite("x"))),
+         0,
+         [](const BookData&, const JsonParser& p) {
+             EXPECT_TRUE(hasMessage(p,
+                                    "error.sprite has no \"sound\" (book/json.txt, page 2, "
+                                    "sprite tag 7)"));
+             EXPECT_TRUE(
+                 hasMessage(p, "not a number: \"x\" (book/json.txt, page 2, sprite tag x)"));
+             EXPECT_FALSE(hasMessage(p, "page 1"));
+         }},
+        {"an unknown page type is named",
+         book("{\"page\":{\"sound\":\"\",\"interrupt\":\"no\",\"pagetype\":\"comic\"}}"), 0,
+         [](const BookData&, const JsonParser& p) {
+             EXPECT_TRUE(hasMessage(p,
+                                    "pagetype \"comic\" is neither \"standard\" nor \"game\": "
+                                    "the page shows its overlay alone (book/json.txt, page 1)"));
          }},
         {"page element of another kind", book("[],{\"page\":7}"), 0,
          [](const BookData& b, const JsonParser&) {
@@ -186,6 +214,20 @@ std::vector<Case> cases() {
              EXPECT_FLOAT_EQ(a[1].getDuration(), 2);
              EXPECT_EQ(a[0].getImageId(), "s1.png");
              EXPECT_EQ(a[0].getSoundId(), "s.mp3");
+         }},
+        {"scaleby is a factor: not by the resource scale",
+         book(standard(
+             sprite("1"),
+             groups(group(member("send", "1",
+                                 anim("scaleby", "\"scale\":\"1.2\",\"duration\":\"0.1\"") + "," +
+                                     anim("scaleby", "\"scale\":\"0.8333\",\"duration\":\"0.1\""),
+                                 "sequence"))))),
+         0,
+         [](const BookData& b, const JsonParser&) {
+             auto a = senderOf(b, 0).getAnimationData();
+             ASSERT_EQ(a.size(), 2u);
+             EXPECT_FLOAT_EQ(a[0].getScale(), 1.2f);
+             EXPECT_FLOAT_EQ(a[1].getScale(), 0.8333f);
          }},
         {"scale S, jump height L, scaleXY S, diyrotate centre P",
          book(standard(
@@ -376,7 +418,13 @@ std::vector<Case> cases() {
               "\"animationgroupset\":[1,{\"animationgroup\":[1,{\"event\":\"send\","
               "\"animationset\":[1]}]}],"
               "\"movieset\":[[]],\"particleset\":[{\"particle\":1}]}}"),
-         0, [](const BookData& b, const JsonParser&) { EXPECT_EQ(b.getPages(), 1); }},
+         0,
+         [](const BookData& b, const JsonParser& p) {
+             EXPECT_EQ(b.getPages(), 1);
+             EXPECT_TRUE(hasMessage(p, "(book/json.txt, page 1, game sprite 2)"));
+             EXPECT_TRUE(hasMessage(p, "(book/json.txt, page 1, animation group 2, member 2)"));
+             EXPECT_TRUE(hasMessage(p, "(book/json.txt, page 1, particle 1)"));
+         }},
     };
 }
 

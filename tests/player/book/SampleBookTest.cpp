@@ -34,6 +34,26 @@ TEST_F(SampleBooks, BrokenBookOpensWithClearErrorsAndPlaysThrough) {
     EXPECT_TRUE(log.contains("error.sprite has no \"position\""));
     EXPECT_TRUE(log.contains("gameData is wrong"));
     EXPECT_TRUE(log.contains("animationGroup is wrong"));
+    // Every refusal and skip names the page and the element, and the file it was about.
+    EXPECT_TRUE(log.contains("error.sprite has no \"position\" x, y, z (" + book.path() +
+                             "/json.txt, page 1, sprite 6)"));
+    EXPECT_TRUE(
+        log.contains("gameData is wrong: the standard page's \"spriteset\" is not an "
+                     "array (" +
+                     book.path() + "/json.txt, page 5)"));
+    EXPECT_TRUE(log.contains("pagetype \"comic\" is neither"));
+    const char* const skips[] = {
+        "page 1, sprite tag 1: skipped image/../../../etc/passwd: not a name inside the book's "
+        "image folder",
+        "page 1, sprite tag 2: skipped image//etc/hostname: not a name inside",
+        "page 1, sprite tag 3: skipped image/a\\b.png: not a name inside",
+        "page 1, sprite tag 4: skipped image/missing.png: no such file in the book",
+        "page 1, subtitle 1: skipped image/nosuch.png: no such file in the book",
+        "page 1, narration: skipped sound/../json.txt: not a name inside the book's sound folder",
+        "page 1, movie 1: skipped movie/../../x.mp4: not a name inside",
+        "page 1, particle \"snow\": skipped image/nosuch.png: no such file in the book"};
+    for (const char* skip : skips)
+        EXPECT_EQ(log.count(skip), 1u) << skip << "\n" << log.all();
     // Names leaving the image folder count as missing: only the one good sprite is shown.
     ASSERT_NE(content(), nullptr);
     EXPECT_NE(content()->getChildByTag(5), nullptr);
