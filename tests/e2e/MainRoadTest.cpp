@@ -110,11 +110,12 @@ TEST_F(MainRoad, TheCatalogueFillsTheCityStoreAndBookCachesWithPricesInFen) {
     bool failed = false;
     http()->httpBookCityInfo([&failed] { failed = true; });
     BookCityCache* city = BookCityCache::getInstance();
-    ASSERT_TRUE(pumpUntil([&] { return failed || city->getSequence().size() == 4; }));
+    ASSERT_TRUE(pumpUntil([&] { return failed || city->getSequence().size() == 6; }));
     ASSERT_FALSE(failed);
-    EXPECT_EQ(city->getSequence(), (std::vector<int>{1, 2, 3, 4}));
-    const std::vector<std::string> names = {"童话城堡", "游戏小屋", "免费书架", "修书铺"};
-    for (int id = 1; id <= 4; ++id) {
+    EXPECT_EQ(city->getSequence(), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+    const std::vector<std::string> names = {"童话城堡", "游戏小屋", "免费书架",
+                                            "修书铺",   "动物王国", "晚安剧场"};
+    for (int id = 1; id <= 6; ++id) {
         CityButtonInfo* castle = city->getCityButtonInfo(id);
         EXPECT_EQ(castle->storeName, names[id - 1]) << id;
         EXPECT_EQ(castle->type, id == 1) << "only the first castle has a border";
@@ -123,16 +124,16 @@ TEST_F(MainRoad, TheCatalogueFillsTheCityStoreAndBookCachesWithPricesInFen) {
     EXPECT_TRUE(fs::exists(writable_ + "bookCity/bookCity.json"));
     EXPECT_TRUE(fs::exists(writable_ + "bookCity/store_4.json"));
 
-    // The first castle's store: ten books on two pages of eight.
+    // The first castle's store: eighteen books on three pages of eight.
     BookStoreCache* store = BookStoreCache::getInstance();
     ASSERT_TRUE(storePage(1, 0));
     ASSERT_TRUE(storePage(1, 1)) << "a later page goes through the queue's scheduling pass";
-    EXPECT_EQ(store->getTotal(), 10);
+    EXPECT_EQ(store->getTotal(), 18);
     for (int place = 0; place < 8; ++place)
         EXPECT_EQ(store->getBookId(0, place), 101 + place) << place;
     EXPECT_EQ(store->getBookId(1, 0), 109);
     EXPECT_EQ(store->getBookId(1, 1), 110);
-    EXPECT_EQ(store->getBookId(1, 2), -999);
+    EXPECT_EQ(store->getBookId(1, 7), 116);
     EXPECT_TRUE(fs::exists(store->getBookStorePagePath(1)));
 
     struct Price {

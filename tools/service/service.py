@@ -40,7 +40,10 @@ def parse(argv):
     parser.add_argument("--books", default=env("ZANDU_SERVICE_BOOKS", default_books),
                         help="folder of the book maker's <name>.zip packages")
     parser.add_argument("--db", default=env("ZANDU_SERVICE_DB", os.path.join(
-        ROOT, "build", "default", "service.sqlite")), help="SQLite file, or :memory:")
+        ROOT, "build", "default", "service.sqlite")),
+        help="SQLite file, kept across runs, or :memory:")
+    parser.add_argument("--fresh", action="store_true",
+                        help="delete the stored state first and start from the sample data")
     parser.add_argument("--account", default=env("ZANDU_ACCOUNT", ""),
                         help="name of the seeded member account (password: ZANDU_PASSWORD)")
     parser.add_argument("--balance", type=int, default=int(env("ZANDU_SERVICE_BALANCE", "5000")),
@@ -74,7 +77,10 @@ def main(argv=None):
         return 2
     if options.db != ":memory:":
         os.makedirs(os.path.dirname(os.path.abspath(options.db)), exist_ok=True)
-    store = Store(options.db)
+    store = Store(options.db, fresh=options.fresh)
+    if options.db != ":memory:":
+        print("service: %s state in %s" % ("fresh" if store.started_fresh else "kept",
+                                            options.db), file=sys.stderr, flush=True)
     store.seed(options.account, password, options.balance, api.SAMPLE_COMMENTS)
     settings = api.Settings(options.books, "", options.gateway_key, options.gateway_sign,
                             options.app_version, options.sms_outbox or None)

@@ -18,7 +18,7 @@ import zipfile
 from . import art, catalogue
 from .http import Router, bytes_answer, file_answer, json_answer
 from .money import whole_yuan, yuan, yuan_text
-from .store import Refused
+from .store import AlreadySettled, Refused
 
 PREFIX = "/tarnwick-server/"
 GATEWAY_PATH = PREFIX + "rest/api/service"
@@ -29,17 +29,41 @@ READ_TIME_FORMAT = "%Y-%m-%d %H:%M:%S"
 MAX_TEXT = 500
 MAX_PAGE = 1_000_000
 MAX_CONTENT = 64 * 1024
+MAX_VOICE = 2 << 20
+MAX_VOICE_SECONDS = 600
 # The id a route takes from its path: a decimal number of at most nine digits.
 ID = "<int(max=999999999):id>"
 
 # Relation bits of a member to a book, as the book detail scene reads them.
 READ_BEFORE, VIP_LIBRARY, BOUGHT, VIP_READABLE, FREE, RENTED, RENT_ENDED = 1, 2, 8, 16, 32, 128, 256
 
+# The server notice: a picture notice whose tap opens its picture in the browser.
+NOTICE_ID = 3
+NOTICE_TITLE = "新书上架"
+NOTICE_TEXT = "童话城堡来了八本新书，动物王国和晚安剧场也开门啦。"
+NOTICE_PICTURE_TEXT = "童话城堡、动物王国和晚安剧场来了新书"
+
+# Sample readers' comments: (reader, book, 0 text or 1 voice, score, text, voice seconds),
+# newest first. Voice comments play the first narration of their book's package.
 SAMPLE_COMMENTS = [
     ("读者小明妈妈", 101, 0, 5, "孩子每天睡前都要听一遍。", 0),
     ("读者朵朵爸爸", 101, 1, 4, "", 6),
-    ("读者乐乐", 101, 0, 4, "画面很温暖。", 0),
+    ("读者乐乐", 101, 0, 4, "画面很温暖，小熊的表情特别可爱。", 0),
+    ("读者豆豆妈妈", 101, 1, 5, "", 9),
+    ("读者安安", 101, 0, 3, "故事有点短，希望多几页。", 0),
+    ("读者果果爸爸", 102, 0, 5, "月亮船的配乐很好听。", 0),
+    ("读者小满奶奶", 102, 1, 4, "", 5),
+    ("读者糖糖", 105, 0, 5, "女儿学会了要勇敢。", 0),
+    ("读者天天妈妈", 105, 1, 5, "", 12),
+    ("读者多多", 106, 0, 4, "星星的家，我们读了三遍。", 0),
+    ("读者小雨爸爸", 121, 0, 5, "大象的鼻子会喷水，孩子笑个不停。", 0),
+    ("读者米粒", 121, 0, 4, "动物王国的书都很好看。", 0),
+    ("读者阳阳妈妈", 121, 1, 5, "", 7),
+    ("读者跳跳", 123, 1, 4, "", 4),
+    ("读者晨晨爸爸", 141, 0, 5, "每天晚上的晚安书。", 0),
+    ("读者妞妞", 141, 0, 5, "读完就睡着了。", 0),
     ("读者小满奶奶", 201, 0, 5, "拼图很好玩。", 0),
+    ("读者壮壮", 201, 1, 4, "", 8),
 ]
 
 
@@ -168,7 +192,7 @@ class Api:
         add(["GET"], "/files/castles/" + ID + ".png", self.castle_picture)
         add(["GET"], "/files/avatars/" + ID + ".png", self.avatar)
         add(["GET"], "/files/pictures/notice.png", lambda request: bytes_answer(
-            art.notice(), "image/png"))
+            art.notice(NOTICE_TITLE, NOTICE_PICTURE_TEXT), "image/png"))
         add(["GET"], "/files/voice/" + ID + ".mp3", self.voice)
         add(["GET"], "/download/books/" + ID + ".zip", self.package)
         add(["GET"], UPDATE_PACKAGE_PATH, self.update_package)
@@ -284,6 +308,8 @@ class Api:
         if member is None or values is None:
             return _fail_code("添加失败")
         child_id = self.store.add_child(member["id"], *values)
+        if child_id is None:
+            return _fail_code("最多添加%d个宝贝" % catalogue.MAX_CHILDREN, 2)
         return json_answer({"code": 0, "childrenId": child_id})
 
     def delete_child(self, request):
@@ -306,9 +332,10 @@ class Api:
 
     def notification(self, request):
         return json_answer({"desc": "success", "data": {
-            "pushId": 1, "pushType": 1, "imageUrl": self.url("/files/pictures/notice.png"),
-            "pushUrl": "", "pushTitle": "新书上架", "pushString": "童话城堡来了三本新书。",
-            "pushVersion": self.settings.app_version}})
+            "pushId": NOTICE_ID, "pushType": 1,
+            "imageUrl": self.url("/files/pictures/notice.png"),
+            "pushUrl": self.url("/files/pictures/notice.png"), "pushTitle": NOTICE_TITLE,
+            "pushString": NOTICE_TEXT, "pushVersion": self.settings.app_version}})
 
     def version(self, request):
         return json_answer({"code": 0, "data": {
@@ -481,22 +508,38 @@ class Api:
         return json_answer({"status": 1, "data": {"count": count, "data": data}})
 
     def add_comment(self, request):
+        """A text comment (type "0", as the app sends it), or a voice comment (type "1": the
+        recording as the multipart part "file", its length in seconds as voiceDuration, as a
+        phone's recorder screen uploads it)."""
         member = self._member(request)
         book = self._book(request.integer("bookId"))
         score = request.integer("score")
         text = request.text("comment").strip()
+        kind = request.text("type", "0")
         if member is None or book is None:
             return _fail_status("书或会员不存在")
-        if request.text("type", "0") != "0":
-            return _fail_status("只能发表文字评论")
+        if kind not in ("0", "1"):
+            return _fail_status("评论类型无效")
         if score is None or not 1 <= score <= 5:
             return _fail_status("请给出1到5星")
-        if not text or len(text) > MAX_TEXT:
+        voice, seconds = None, 0
+        if kind == "1":
+            upload = request.files.get("file")
+            voice = upload.read(MAX_VOICE + 1) if upload is not None else b""
+            seconds = request.integer("voiceDuration")
+            if not voice or len(voice) > MAX_VOICE:
+                return _fail_status("没有收到录音")
+            if seconds is None or not 1 <= seconds <= MAX_VOICE_SECONDS:
+                return _fail_status("录音长度无效")
+            if len(text) > MAX_TEXT:
+                return _fail_status("评论应为0到%d个字" % MAX_TEXT)
+        elif not text or len(text) > MAX_TEXT:
             return _fail_status("评论应为1到%d个字" % MAX_TEXT)
-        self.store.add_comment(member["id"], book.book_id, score,
-                               _clip(request.text("title"))[:50], text,
-                               int(request.text("gevalIsAnonymous") == "1"))
-        return json_answer({"status": 1})
+        comment_id = self.store.add_comment(member["id"], book.book_id, score,
+                                            _clip(request.text("title"))[:50], text,
+                                            int(request.text("gevalIsAnonymous") == "1"),
+                                            voice, seconds or 0)
+        return json_answer({"status": 1, "data": {"gevalId": comment_id}})
 
     def delete_comment(self, request):
         member = self._member(request)
@@ -614,6 +657,8 @@ class Api:
         try:
             self.store.settle(order_id, member["id"], kind, item,
                               _clip(request.text("channel"))[:32])
+        except AlreadySettled as settled:
+            return json_answer({"result": False, "code": 3, "errorMessage": str(settled)})
         except Refused as refused:
             return json_answer({"result": False, "code": 1, "errorMessage": str(refused)})
         return json_answer({"result": True, "code": 0})
@@ -716,6 +761,8 @@ class Api:
 
     def voice(self, request):
         comment = self.store.comment(request.args["id"])
+        if comment is not None and comment["type"] != 0 and comment["voice"]:
+            return bytes_answer(bytes(comment["voice"]), "audio/mpeg")
         book = self._book(comment["book_id"]) if comment and comment["type"] != 0 else None
         package = self._package_path(book) if book else None
         data = _first_sound(package) if package else None

@@ -40,8 +40,8 @@ class VipCard:
     type_name: str
     price: int  # fen
     days: int
-    badge: int  # 0 none, 1 hot, 2 best value
-    abel_type: int
+    badge: int  # 0 none, 1 special offer, 2 trial
+    abel_type: int  # 1: the card carries its extra label
 
 
 @dataclass(frozen=True)
@@ -55,22 +55,50 @@ class RechargeOffer:
 _PALETTE = [(245, 150, 60, 255), (110, 190, 90, 255), (90, 160, 230, 255),
             (230, 90, 80, 255), (250, 210, 70, 255), (170, 120, 220, 255)]
 
+_AUTHORS = [("小河童话社", "河边出版社"), ("林间绘本馆", "森林少儿出版社"),
+            ("星光故事会", "星光出版社"), ("彩虹工作室", "彩虹童书")]
+
+
+_INTRODUCTION = "一本关于%s的图画书，适合三到六岁的孩子和爸爸妈妈一起读。"
+
+
+def _picture_books(first, titles, prices, package="feature", pages_from=8, new_count=3,
+                   author_offset=0):
+    """Books numbered from `first`: every third one is outside the VIP library, the first
+    `new_count` are new, the market price is twice the price (at least 6 yuan)."""
+    books = []
+    for i, (name, price) in enumerate(zip(titles, prices)):
+        author, press = _AUTHORS[(i + author_offset) % len(_AUTHORS)]
+        books.append(Book(first + i, name, package, price, max(price * 2, 600), author=author,
+                          press=press, introduction=_INTRODUCTION % name,
+                          pages=pages_from + i % 9, score=3.5 + (i % 4) * 0.4,
+                          vip=(i % 3 != 2), new=(i < new_count),
+                          color=_PALETTE[i % len(_PALETTE)]))
+    return books
+
 
 def _books():
-    tales = ["小熊找妈妈", "月亮船", "会飞的房子", "彩虹桥", "勇敢的小兔", "星星的家",
-             "森林音乐会", "下雨啦", "大树和小鸟", "风车转转"]
-    prices = [0, 199, 350, 500, 1200, 1990, 250, 0, 880, 1500]
-    books = []
-    for i, (name, price) in enumerate(zip(tales, prices)):
-        books.append(Book(101 + i, name, "feature", price, max(price * 2, 600),
-                          introduction="一本关于%s的图画书。" % name, pages=8 + i,
-                          score=3.5 + (i % 4) * 0.4, vip=(i % 3 != 2), new=(i < 3),
-                          color=_PALETTE[i % len(_PALETTE)]))
-    games = [("拼图乐园", 300), ("连一连", 0), ("找不同", 450), ("走迷宫", 600)]
+    books = _picture_books(101, [
+        "小熊找妈妈", "月亮船", "会飞的房子", "彩虹桥", "勇敢的小兔", "星星的家", "森林音乐会",
+        "下雨啦", "大树和小鸟", "风车转转", "蒲公英去旅行", "小刺猬的苹果", "云朵面包",
+        "海边的贝壳", "雪人不怕冷", "种子的梦", "小鸭子过河", "南瓜马车"],
+        [0, 199, 350, 500, 1200, 1990, 250, 0, 880, 1500, 600, 0, 990, 450, 1290, 300, 0, 1800])
+    books += _picture_books(121, [
+        "大象的长鼻子", "长颈鹿量身高", "小猫钓鱼", "狐狸和葡萄", "熊猫吃竹子", "猴子捞月亮",
+        "小狗汪汪", "企鹅的冬天", "袋鼠妈妈的口袋", "乌龟赛跑", "蜗牛的家", "萤火虫的灯",
+        "小蝌蚪找妈妈", "狮子大王", "斑马的条纹", "刺猬抱抱", "松鼠的秋天"],
+        [0, 399, 250, 500, 0, 690, 199, 880, 1200, 350, 0, 450, 299, 1590, 600, 0, 980],
+        new_count=2, author_offset=1)
+    books += _picture_books(141, [
+        "晚安月亮", "数羊睡觉", "梦里的城堡", "星星眨眼睛", "小夜灯", "摇篮曲", "枕头山",
+        "睡前的故事"], [0, 299, 499, 350, 0, 650, 199, 1290], new_count=1, author_offset=2)
+    games = [("拼图乐园", 300), ("连一连", 0), ("找不同", 450), ("走迷宫", 600),
+             ("配对卡片", 250), ("涂颜色", 0)]
     for i, (name, price) in enumerate(games):
         books.append(Book(201 + i, name, "games", price, 900, author="游戏小屋",
-                          introduction="边玩边读：%s。" % name, pages=6, score=4.2,
-                          vip=True, new=(i == 0), color=_PALETTE[(i + 2) % len(_PALETTE)]))
+                          press="彩虹童书", introduction="边玩边读：%s。" % name, pages=6,
+                          score=4.2, vip=True, new=(i == 0),
+                          color=_PALETTE[(i + 2) % len(_PALETTE)]))
     books.append(Book(301, "缺页的书", "broken", 0, 0, introduction="包里少了图片和声音。",
                       vip=False, color=(150, 150, 150, 255)))
     books.append(Book(302, "读不懂的书", "malformed", 0, 0, introduction="描述文件不是 JSON。",
@@ -80,18 +108,24 @@ def _books():
 
 BOOKS = {book.book_id: book for book in _books()}
 
+_FREE = tuple(b for b in sorted(BOOKS) if BOOKS[b].price == 0 and b < 300)
+
 CASTLES = [
-    Castle(1, "童话城堡", 1, (245, 150, 60, 255), tuple(range(101, 111))),
-    Castle(2, "游戏小屋", 0, (110, 190, 90, 255), (201, 202, 203, 204, 102)),
-    Castle(3, "免费书架", 0, (90, 160, 230, 255), (101, 108, 202)),
+    Castle(1, "童话城堡", 1, (245, 150, 60, 255), tuple(range(101, 119))),
+    Castle(2, "游戏小屋", 0, (110, 190, 90, 255), (201, 202, 203, 204, 205, 206, 102)),
+    Castle(3, "免费书架", 0, (90, 160, 230, 255), _FREE),
     Castle(4, "修书铺", 0, (150, 150, 150, 255), (301, 302)),
+    Castle(5, "动物王国", 0, (250, 210, 70, 255), tuple(range(121, 138))),
+    Castle(6, "晚安剧场", 0, (170, 120, 220, 255), tuple(range(141, 149))),
 ]
 CASTLE_BY_ID = {castle.castle_id: castle for castle in CASTLES}
 
+# Three cards: a week's trial, the month at the price the card offer shows with its former
+# price struck through (29 yuan), and the year.
 VIP_CARDS = [
-    VipCard(1, "月卡", "一个月", 1500, 30, 0, 1),
-    VipCard(2, "季卡", "三个月", 3800, 90, 1, 2),
-    VipCard(3, "年卡", "十二个月", 12800, 365, 2, 3),
+    VipCard(1, "体验卡", "7天畅读", 290, 7, 2, 0),
+    VipCard(2, "月卡", "30天畅读", 2900, 30, 1, 1),
+    VipCard(3, "年卡", "365天畅读", 12800, 365, 0, 0),
 ]
 VIP_CARD_BY_TYPE = {card.card_type: card for card in VIP_CARDS}
 
@@ -110,3 +144,7 @@ WELCOME_RED_PACKET = 500
 SHARE_RED_PACKET = 300
 RED_PACKET_DAYS = 30
 EXPIRING_DAYS = 7
+# The seeded member's red packets beside the welcome one: (fen, days left). Two expire within
+# the week; one is worth more than most books, one less than any priced book.
+SEEDED_RED_PACKETS = ((200, 3), (1000, 60), (100, 14), (350, 5))
+MAX_CHILDREN = 3

@@ -21,6 +21,9 @@ FIRST_MEMBER_ID = 10001
 CODE_LIFETIME = 1800
 CODE_INTERVAL = 60
 CODE_ATTEMPTS = 5
+# Raised whenever the tables or the sample data change: a stored database of another version is
+# set aside and the service starts fresh, so that it never serves half-old sample data.
+DATA_VERSION = 2
 
 SCHEMA = """
 CREATE TABLE IF NOT EXISTS members (
@@ -101,6 +104,7 @@ CREATE TABLE IF NOT EXISTS comments (
     title TEXT NOT NULL,
     content TEXT NOT NULL,
     voice_seconds INTEGER NOT NULL DEFAULT 0,
+    voice BLOB,
     anonymous INTEGER NOT NULL DEFAULT 0,
     time INTEGER NOT NULL
 );
@@ -122,8 +126,16 @@ CREATE TABLE IF NOT EXISTS downloads (
 """
 
 
+def _time_text(seconds):
+    return time.strftime("%Y-%m-%d %H:%M:%S", time.localtime(seconds))
+
+
 class Refused(Exception):
     """An operation the state does not allow; the text is safe to show to the user."""
+
+
+class AlreadySettled(Refused):
+    """A payment order that was settled before."""
 
 
 def hash_password(password, salt=None):
@@ -131,18 +143,61 @@ def hash_password(password, salt=None):
     return salt, hashlib.pbkdf2_hmac("sha256", password.encode("utf-8"), salt, PBKDF2_ROUNDS)
 
 
+def remove_database(path):
+    """Deletes a database file with its journal files; True when there was one."""
+    found = False
+    for suffix in ("", "-wal", "-shm", "-journal"):
+        try:
+            os.remove(path + suffix)
+            found = True
+        except FileNotFoundError:
+            pass
+    return found
+
+
 class Store:
-    def __init__(self, path, clock=time.time):
+    """The state in one SQLite database. A file database keeps everything across runs (it is
+    written through SQLite's write-ahead log, each operation one durable transaction);
+    ":memory:" lives as long as the process. `fresh` deletes a stored file first."""
+
+    def __init__(self, path, clock=time.time, fresh=False):
         self._clock = clock
         self._lock = threading.Lock()
-        self._db = sqlite3.connect(path, check_same_thread=False)
-        self._db.row_factory = sqlite3.Row
+        self.started_fresh = path == ":memory:"
+        if path != ":memory:":
+            if fresh:
+                remove_database(path)
+            self.started_fresh = not os.path.exists(path)
+        self._db = self._open(path)
+        if self._stored_version() not in (None, DATA_VERSION):
+            # Another version's tables or samples: keep the file aside and start anew.
+            self._db.close()
+            for suffix in ("", "-wal", "-shm"):
+                if os.path.exists(path + suffix):
+                    os.replace(path + suffix, path + ".old" + suffix)
+            self.started_fresh = True
+            self._db = self._open(path)
         with self._lock, self._db:
-            self._db.execute("PRAGMA foreign_keys = ON")
             self._db.executescript(SCHEMA)
+            self._db.execute("PRAGMA user_version = %d" % DATA_VERSION)
             if self._db.execute("SELECT COUNT(*) FROM members").fetchone()[0] == 0:
                 self._db.execute("INSERT INTO sqlite_sequence (name, seq) VALUES ('members', ?)",
                                  (FIRST_MEMBER_ID - 1,))
+
+    @staticmethod
+    def _open(path):
+        db = sqlite3.connect(path, check_same_thread=False)
+        db.row_factory = sqlite3.Row
+        db.execute("PRAGMA foreign_keys = ON")
+        if path != ":memory:":
+            db.execute("PRAGMA journal_mode = WAL")
+            db.execute("PRAGMA synchronous = FULL")
+        return db
+
+    def _stored_version(self):
+        tables = self._db.execute("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'"
+                                  " AND name = 'members'").fetchone()[0]
+        return self._db.execute("PRAGMA user_version").fetchone()[0] if tables else None
 
     def now(self):
         return int(self._clock())
@@ -181,20 +236,29 @@ class Store:
                         "INSERT INTO members (name, salt, password, sex, city, province, balance,"
                         " created, updated) VALUES (?, ?, ?, 1, '杭州', '浙江', ?, ?, ?)",
                         (account, salt, digest, balance, now, now)).lastrowid
-                    db.execute("INSERT INTO children (member_id, name, sex, birth)"
-                               " VALUES (?, '小满', 2, '2020-05-01')", (member_id,))
+                    child_id = db.execute(
+                        "INSERT INTO children (member_id, name, sex, birth)"
+                        " VALUES (?, '小满', 2, '2020-05-01')", (member_id,)).lastrowid
                     for book in catalogue.BOOKS.values():
                         if book.price == 0:  # the bookshelf starts with the free books
                             db.execute("INSERT INTO purchases (member_id, book_id, price,"
                                        " from_balance, time) VALUES (?, ?, 0, 0, ?)",
                                        (member_id, book.book_id, now))
                     for amount, days in ((catalogue.WELCOME_RED_PACKET, catalogue.RED_PACKET_DAYS),
-                                         (200, 3)):
+                                         ) + catalogue.SEEDED_RED_PACKETS:
                         db.execute("INSERT INTO coupons (member_id, amount, expire, source)"
                                    " VALUES (?, ?, ?, 'welcome')", (member_id, amount,
                                                                    now + days * 86400))
+                    # The child has read a few of the free books, so its centre shows numbers.
+                    for days_ago, book_id, minutes in ((3, 101, 12), (2, 108, 25), (1, 112, 38)):
+                        began = now - days_ago * 86400
+                        db.execute(
+                            "INSERT INTO readings (member_id, child_id, book_id, start, end,"
+                            " seconds) VALUES (?, ?, ?, ?, ?, ?)",
+                            (member_id, child_id, book_id, _time_text(began),
+                             _time_text(began + minutes * 60), minutes * 60))
             if db.execute("SELECT COUNT(*) FROM comments").fetchone()[0] == 0:
-                for name, book_id, kind, score, text, seconds in readers:
+                for age, (name, book_id, kind, score, text, seconds) in enumerate(readers):
                     reader = db.execute("SELECT id FROM members WHERE name = ?",
                                         (name,)).fetchone()
                     reader_id = reader["id"] if reader else db.execute(
@@ -202,7 +266,8 @@ class Store:
                         (name, now, now)).lastrowid
                     db.execute("INSERT INTO comments (book_id, member_id, type, score, title,"
                                " content, voice_seconds, time) VALUES (?, ?, ?, ?, '', ?, ?, ?)",
-                               (book_id, reader_id, kind, score, text, seconds, now - 3600))
+                               (book_id, reader_id, kind, score, text, seconds,
+                                now - 3600 * (age + 1)))
             return member_id
 
         return self._run(work)
@@ -330,9 +395,18 @@ class Store:
             "SELECT * FROM children WHERE member_id = ? ORDER BY id", (member_id,)).fetchall())
 
     def add_child(self, member_id, name, sex, birth):
-        return self._run(lambda db: db.execute(
-            "INSERT INTO children (member_id, name, sex, birth) VALUES (?, ?, ?, ?)",
-            (member_id, name, sex, birth)).lastrowid)
+        """The new child's id, or None when the member has the most children allowed."""
+
+        def work(db):
+            count = db.execute("SELECT COUNT(*) FROM children WHERE member_id = ?",
+                               (member_id,)).fetchone()[0]
+            if count >= catalogue.MAX_CHILDREN:
+                return None
+            return db.execute(
+                "INSERT INTO children (member_id, name, sex, birth) VALUES (?, ?, ?, ?)",
+                (member_id, name, sex, birth)).lastrowid
+
+        return self._run(work)
 
     def delete_child(self, member_id, child_id):
         return self._run(lambda db: db.execute(
@@ -417,16 +491,16 @@ class Store:
 
     def settle(self, order_id, member_id, kind, item, channel):
         """Records a payment made on the host's payment screen and credits it: a recharge
-        offer to the balance (with its red packet), a VIP card to the membership. Settling
-        the same order again changes nothing."""
+        offer to the balance (with its red packet), a VIP card to the membership. An order
+        settled before is refused with AlreadySettled and changes nothing."""
 
         def work(db):
             known = db.execute("SELECT * FROM payments WHERE order_id = ?",
                                (order_id,)).fetchone()
             if known:
-                if (known["member_id"], known["kind"], known["item"]) != (member_id, kind, item):
-                    raise Refused("订单号已被使用")
-                return False
+                # One order is paid once: a repeated settlement (a retried or replayed host
+                # reply) charges and credits nothing.
+                raise AlreadySettled("订单已经结算过了")
             if db.execute("SELECT 1 FROM members WHERE id = ?", (member_id,)).fetchone() is None:
                 raise Refused("会员不存在")
             now = self.now()
@@ -549,11 +623,14 @@ class Store:
 
         return self._run(work)
 
-    def add_comment(self, member_id, book_id, score, title, content, anonymous):
+    def add_comment(self, member_id, book_id, score, title, content, anonymous, voice=None,
+                    voice_seconds=0):
+        """A text comment, or with `voice` (the recording's bytes) a voice comment."""
         return self._run(lambda db: db.execute(
             "INSERT INTO comments (book_id, member_id, type, score, title, content, anonymous,"
-            " time) VALUES (?, ?, 0, ?, ?, ?, ?, ?)",
-            (book_id, member_id, score, title, content, anonymous, self.now())).lastrowid)
+            " voice, voice_seconds, time) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+            (book_id, member_id, 0 if voice is None else 1, score, title, content, anonymous,
+             voice, voice_seconds, self.now())).lastrowid)
 
     def delete_comment(self, comment_id, member_id):
         return self._run(lambda db: db.execute(

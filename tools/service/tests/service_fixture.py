@@ -3,6 +3,7 @@ text-message outbox) and talks to it the way the app does."""
 
 import json
 import os
+import random
 import select
 import subprocess
 import sys
@@ -34,17 +35,23 @@ def make_books(folder):
 
 
 class Service:
-    def __init__(self, extra_args=(), env=None):
-        self.temp = tempfile.TemporaryDirectory()
-        self.books = os.path.join(self.temp.name, "books")
-        make_books(self.books)
-        self.db = os.path.join(self.temp.name, "state.sqlite")
-        self.outbox = os.path.join(self.temp.name, "outbox.txt")
-        self.log_path = os.path.join(self.temp.name, "service.log")
+    """One run of the service. With `folder` (books, database and log live there) a later run
+    can start on what an earlier one stored; without, everything goes with stop()."""
+
+    def __init__(self, extra_args=(), env=None, folder=None):
+        self.temp = None if folder else tempfile.TemporaryDirectory()
+        root = folder or self.temp.name
+        self.books = os.path.join(root, "books")
+        if not os.path.isdir(self.books):
+            make_books(self.books)
+        self.db = os.path.join(root, "state.sqlite")
+        self.outbox = os.path.join(root, "outbox.txt")
+        self.log_path = os.path.join(root, "service.log")
         environment = dict(os.environ, ZANDU_ACCOUNT=ACCOUNT, ZANDU_PASSWORD=PASSWORD,
                            PYTHONDONTWRITEBYTECODE="1")
         environment.update(env or {})
-        self._log = open(self.log_path, "w")
+        self._log = open(self.log_path, "a")
+        self._log_start = self._log.tell()
         self.process = subprocess.Popen(
             [PYTHON, SERVICE, "--port", "0", "--books", self.books, "--db", self.db,
              "--sms-outbox", self.outbox, "--gateway-key", KEY, "--gateway-sign", SIGN,
@@ -70,10 +77,13 @@ class Service:
                 self.process.wait()
         self.process.stdout.close()
         self._log.close()
-        self.temp.cleanup()
+        if self.temp:
+            self.temp.cleanup()
 
     def log(self):
+        """What this run logged."""
         with open(self.log_path, encoding="utf-8") as log:
+            log.seek(self._log_start)
             return log.read()
 
     # Requests -------------------------------------------------------------------------------
@@ -97,6 +107,22 @@ class Service:
     def post(self, path, **form):
         body = urllib.parse.urlencode(sorted(form.items())).encode()
         status, _, data = self.raw(path, body)
+        return status, json.loads(data)
+
+    def post_multipart(self, path, fields, files):
+        """A multipart/form-data POST: `files` maps a field to (file name, bytes)."""
+        boundary = "----localservice%08x" % random.getrandbits(32)
+        parts = []
+        for name, value in fields.items():
+            parts.append(("--%s\r\nContent-Disposition: form-data; name=\"%s\"\r\n\r\n%s\r\n"
+                          % (boundary, name, value)).encode())
+        for name, (file_name, data) in files.items():
+            parts.append(("--%s\r\nContent-Disposition: form-data; name=\"%s\"; filename=\"%s\""
+                          "\r\nContent-Type: audio/mpeg\r\n\r\n" % (boundary, name, file_name)
+                          ).encode() + data + b"\r\n")
+        body = b"".join(parts) + ("--%s--\r\n" % boundary).encode()
+        status, _, data = self.raw(path, body, {
+            "Content-Type": "multipart/form-data; boundary=" + boundary})
         return status, json.loads(data)
 
     def post_text(self, path, **form):

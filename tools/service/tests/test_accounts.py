@@ -1,7 +1,7 @@
 import sqlite3
 import unittest
 
-from service_fixture import ACCOUNT, PASSWORD, Service
+from service_fixture import ACCOUNT, PASSWORD, Service, fen
 
 service = None
 
@@ -163,6 +163,28 @@ class GuestsChildrenAndMemberData(unittest.TestCase):
         self.assertEqual(before, len(service.post("children/childrenList.do", memberId=member,
                                                   resource="android")[1]["data"]))
 
+    def test_a_member_has_at_most_three_children(self):
+        member = str(service.post("member/TouristRegister", equipmentCode="dev-3",
+                                  resource="android")[1]["memberId"])
+
+        def add(name):
+            return service.post("children/addChildren.do", memberId=member, childrenName=name,
+                                childrenSex="2", childrenBirth="2022-02-02",
+                                resource="android")[1]
+
+        ids = [add(name)["childrenId"] for name in ("一一", "二二", "三三")]
+        self.assertTrue(all(isinstance(i, int) and i > 0 for i in ids))
+        refused = add("四四")
+        self.assertNotIn("childrenId", refused)
+        self.assertNotEqual(0, refused["code"])
+        self.assertIsInstance(refused["desc"], str)
+        service.post("children/deleteChildren.do", memberId=member, childrenId=str(ids[1]),
+                     resource="android")
+        self.assertGreater(add("四四")["childrenId"], 0)
+        names = [c["childrenName"] for c in service.post(
+            "children/childrenList.do", memberId=member, resource="android")[1]["data"]]
+        self.assertEqual(["一一", "三三", "四四"], names)
+
     def test_bad_child_values_are_refused(self):
         for sex, name in (("3", "x"), ("1", ""), ("one", "x")):
             with self.subTest(sex=sex, name=name):
@@ -170,6 +192,25 @@ class GuestsChildrenAndMemberData(unittest.TestCase):
                                          memberId=str(service.member_id), childrenName=name,
                                          childrenSex=sex, childrenBirth="", resource="android")
                 self.assertNotIn("childrenId", answer)
+
+    def test_the_seeded_member_has_money_red_packets_and_a_child_who_reads(self):
+        member = service.member_id
+        self.assertEqual(5000, fen(service.balance(member)))
+        _, packets = service.get("coupon_corvin/getActiveCouponList.do", memberId=member)
+        amounts = sorted(fen(p["coupon_amount"]) for p in packets["data"])
+        self.assertEqual([100, 200, 350, 500, 1000], amounts)
+        self.assertEqual(2, packets["expiring_coupon_count"], "two end within the week")
+        self.assertEqual(len({p["coupon_expire_time"] for p in packets["data"]}), 5)
+        _, children = service.post("children/childrenList.do", memberId=str(member),
+                                   resource="android")
+        child = children["data"][0]
+        _, history = service.post("member/queryReadHistory.do", memberId=str(member),
+                                  childrenId=str(child["childrenId"]))
+        self.assertEqual(0, history["code"])
+        self.assertEqual(3, history["data"]["bookCount"])
+        self.assertEqual(75.0, history["data"]["timeCount"])
+        _, vip = service.post("annualcard/CheckVipIdentity", memberId=str(member))
+        self.assertIs(False, vip["isVip"], "the VIP cards are there to be bought")
 
     def test_member_data_update(self):
         _, answer = service.post("member/updateMemberInfo.do", memberId=str(service.member_id),

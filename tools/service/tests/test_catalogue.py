@@ -35,19 +35,64 @@ class Castles(unittest.TestCase):
                              (status, headers["Content-Type"], picture[:4]))
 
 
+class SampleCatalogue(unittest.TestCase):
+    """What the screens show: several castles, full stores, distinct books and drawn covers."""
+
+    def test_castles_stores_and_books_look_like_a_real_catalogue(self):
+        castles = service.get("castle", memberId=member(), page=1, pagesize=1000,
+                              resource="android")[1]["data"]
+        self.assertGreaterEqual(len(castles), 6)
+        books = {}
+        sizes = []
+        for castle in castles:
+            first = service.get("castle/%d" % castle["castleId"], page=1, pagesize=100,
+                                resource="android", memberId=member(), visitFrom="1")[1]
+            sizes.append(first["totalCount"])
+            for book in first["data"]:
+                books[book["bookId"]] = book
+        self.assertGreaterEqual(max(sizes), 17)
+        self.assertGreaterEqual(sorted(sizes)[-2], 17, "two stores of three pages")
+        names = [b["bookName"] for b in books.values()]
+        self.assertEqual(len(names), len(set(names)), "every title once")
+        prices = [fen(b["bookPrice"]) for b in books.values()]
+        self.assertIn(0, prices)
+        self.assertGreater(len(set(prices)), 15)
+        vip = [service.get("store/book/%d" % b, memberId=member(), resource="android")[1][
+            "data"]["isVip"] for b in list(books)[:12]]
+        self.assertEqual({0, 1}, set(vip))
+
+    def test_covers_are_drawn_pictures_of_their_own(self):
+        from PIL import Image
+        import io
+        covers = set()
+        for book_id in (101, 102, 118, 121, 137, 141, 201):
+            status, headers, data = service.raw("/files/covers/%d.png" % book_id)
+            self.assertEqual((200, "image/png"), (status, headers["Content-Type"]))
+            picture = Image.open(io.BytesIO(data)).convert("RGB")
+            self.assertEqual((240, 285), picture.size)
+            self.assertGreater(len(picture.getcolors(1 << 16) or range(1 << 16)), 200,
+                               "a drawn picture, not a flat placeholder")
+            covers.add(data)
+        self.assertEqual(7, len(covers))
+        status, _, castle = service.raw("/files/castles/5.png")
+        self.assertEqual((200, b"\x89PNG"), (status, castle[:4]))
+
+
 class StorePages(unittest.TestCase):
     def page(self, store, page):
         return service.get("castle/%d" % store, page=page, pagesize=8, resource="android",
                            memberId=member(), visitFrom="书城 & 首页")[1]
 
     def test_pages_of_eight_count_from_one(self):
-        first, second, beyond = self.page(1, 1), self.page(1, 2), self.page(1, 3)
+        first, second = self.page(1, 1), self.page(1, 2)
         self.assertEqual(0, first["code"])
-        self.assertEqual(10, first["totalCount"])
-        self.assertEqual((8, 2, 0), (len(first["data"]), len(second["data"]),
-                                     len(beyond["data"])))
-        ids = [b["bookId"] for b in first["data"] + second["data"]]
-        self.assertEqual(len(ids), len(set(ids)))
+        third, beyond = self.page(1, 3), self.page(1, 4)
+        self.assertEqual(0, first["code"])
+        self.assertEqual(18, first["totalCount"])
+        self.assertEqual((8, 8, 2, 0), (len(first["data"]), len(second["data"]),
+                                        len(third["data"]), len(beyond["data"])))
+        ids = [b["bookId"] for b in first["data"] + second["data"] + third["data"]]
+        self.assertEqual(list(range(101, 119)), ids)
 
     def test_book_elements_have_the_types_the_app_reads(self):
         text = service.raw("/tarnwick-server/castle/1?page=1&pagesize=8&resource=android"
@@ -136,6 +181,32 @@ class Comments(unittest.TestCase):
                 status, _, voice = service.raw(comment["gevalVoiceUrl"])
                 self.assertEqual((200, b"ID3"), (status, voice[:3]))
         self.assertEqual({0, 1}, kinds)
+
+    def test_a_voice_comment_is_uploaded_listed_downloaded_and_deleted(self):
+        author = str(service.funded_member("voice1"))
+        recording = b"ID3 a recorded voice " * 200
+        fields = {"memberId": author, "bookId": "103", "type": "1", "comment": "",
+                  "gevalIsAnonymous": "0", "title": "*****", "score": "5",
+                  "resource": "android", "voiceDuration": "7"}
+        _, sent = service.post_multipart("memberEvaluate/addEvaluate", fields,
+                                         {"file": ("voice.mp3", recording)})
+        self.assertEqual(1, sent["status"])
+        mine = [c for c in self.comments(103)["data"]["data"] if c["memberId"] == int(author)]
+        self.assertEqual([(1, "7")], [(c["gevalType"], c["voiceDuration"]) for c in mine])
+        status, headers, voice = service.raw(mine[0]["gevalVoiceUrl"])
+        self.assertEqual((200, recording), (status, voice))
+        _, deleted = service.post("memberEvaluate/delEvaluate", gevalId=str(mine[0]["gevalId"]),
+                                  memberId=author, resource="android")
+        self.assertEqual(1, deleted["status"])
+        self.assertEqual(404, service.raw(mine[0]["gevalVoiceUrl"])[0])
+        for name, change, files in (("no recording", {}, {}),
+                                    ("no length", {"voiceDuration": "0"},
+                                     {"file": ("v.mp3", recording)})):
+            with self.subTest(name):
+                _, refused = service.post_multipart("memberEvaluate/addEvaluate",
+                                                    dict(fields, **change), files)
+                self.assertEqual(0, refused["status"])
+                self.assertIsInstance(refused["errorMessage"], str)
 
     def test_send_then_delete_own_comment_only(self):
         author = str(service.funded_member("cm1"))

@@ -39,10 +39,13 @@ class Balance(unittest.TestCase):
         self.assertEqual(1000, fen(service.balance(guest)))
         # The offer's red packet came with it.
         self.assertEqual([2.0], [p["coupon_amount"] for p in red_packets(guest)["data"]])
+        # A second charge for one order is refused and moves nothing.
         again = service.post("pay/settle.do", memberid=str(guest), contenttpye="recharge",
                              paytype="1", orderid="Rpay1", channel="alipay")[1]
-        self.assertIs(True, again["result"])
+        self.assertEqual((False, 3), (again["result"], again["code"]))
+        self.assertIsInstance(again["errorMessage"], str)
         self.assertEqual(1000, fen(service.balance(guest)))
+        self.assertEqual(1, len(red_packets(guest)["data"]))
         reused = service.post("pay/settle.do", memberid=str(guest), contenttpye="recharge",
                               paytype="3", orderid="Rpay1", channel="alipay")[1]
         self.assertIs(False, reused["result"])
@@ -118,7 +121,7 @@ class BuyingBooks(unittest.TestCase):
     def test_expiring_count_and_share_red_packet_once(self):
         answer = red_packets(service.member_id)
         self.assertIsInstance(answer["expiring_coupon_count"], int)
-        self.assertEqual(1, answer["expiring_coupon_count"])  # the seeded 3-day packet
+        self.assertEqual(2, answer["expiring_coupon_count"])  # the seeded 3- and 5-day ones
         guest = service.funded_member("share1")
         first = service.get("coupon_corvin/ShareCoupon", memberId=guest, resource="android")[1]
         self.assertEqual(0, first["code"])
@@ -129,7 +132,7 @@ class BuyingBooks(unittest.TestCase):
 
 class VipCards(unittest.TestCase):
     def test_card_from_the_balance_then_rent_then_library(self):
-        guest = service.funded_member("vip1")  # 30 yuan
+        guest = service.funded_member("vip1", offer_id=3)  # 50 yuan
         member = str(guest)
         self.assertIs(False, service.post("annualcard/CheckVipIdentity",
                                           memberId=member)[1]["isVip"])
@@ -141,24 +144,25 @@ class VipCards(unittest.TestCase):
         reminder = info["data"]["expirationReminder"]
         for name in ("expireTime", "readBookNum", "hours", "minute", "booksPrice", "saveMoney"):
             self.assertIsInstance(reminder[name], int, name)
-        self.assertEqual(3000, fen(reminder["money"]))
+        self.assertEqual(5000, fen(reminder["money"]))
         cards = info["data"]["cardTypeInfo"]
-        self.assertEqual([1500, 3800, 12800], [c["androidPrice"] for c in cards])
+        self.assertEqual([290, 2900, 12800], [c["androidPrice"] for c in cards])
+        self.assertEqual([2, 1, 0], [c["cardAbelType"] for c in cards], "trial, offer, none")
 
         paid = service.gateway("tarnwick.applepay.BalancePayVip",
                                {"memberId": member, "chargePlatformName": "android",
                                 "chargePlatformTypeStr": "0", "resource": "android",
-                                "cardType": "1"})
+                                "cardType": "2"})
         self.assertEqual(1, paid["status"])
         self.assertIsInstance(paid["data"]["androidAmount"], str)
-        self.assertEqual(1500, fen(float(paid["data"]["androidAmount"])))
+        self.assertEqual(2100, fen(float(paid["data"]["androidAmount"])))
         self.assertRegex(paid["data"]["expireTime"], r"^\d{4}-\d{2}-\d{2}$")
         short = service.gateway("tarnwick.applepay.BalancePayVip",
                                 {"memberId": member, "chargePlatformName": "android",
                                  "chargePlatformTypeStr": "0", "resource": "android",
-                                 "cardType": "2"})
+                                 "cardType": "3"})
         self.assertEqual(0, short["status"])
-        self.assertEqual(1500, fen(service.balance(guest)))
+        self.assertEqual(2100, fen(service.balance(guest)))
 
         state = service.post("annualcard/CheckVipIdentity", memberId=member)[1]
         self.assertIs(True, state["isVip"])
@@ -198,6 +202,62 @@ class VipCards(unittest.TestCase):
         state = service.post("annualcard/CheckVipIdentity", memberId=str(guest))[1]
         self.assertEqual(365 * 86400, state["expireTime"] - state["startTime"])
         self.assertEqual(3000, fen(service.balance(guest)))
+
+    def test_one_host_order_settled_at_once_from_many_threads_credits_once(self):
+        guest = service.post("member/TouristRegister", equipmentCode="twice",
+                             resource="android")[1]["memberId"]
+        answers = []
+        threads = [threading.Thread(target=lambda: answers.append(service.post(
+            "pay/settle.do", memberid=str(guest), contenttpye="card", paytype="2",
+            orderid="Ctwice", channel="wxpay")[1]["result"])) for _ in range(8)]
+        for thread in threads:
+            thread.start()
+        for thread in threads:
+            thread.join()
+        self.assertEqual([True] + [False] * 7, sorted(answers, reverse=True))
+        state = service.post("annualcard/CheckVipIdentity", memberId=str(guest))[1]
+        self.assertEqual((1, 30 * 86400), (state["times"],
+                                           state["expireTime"] - state["startTime"]))
+
+    def test_host_payments_come_back_through_the_server_calls(self):
+        guest = service.funded_member("round1", offer_id=3)  # 50 yuan and a 10-yuan red packet
+        member = str(guest)
+        self.assertEqual(5000, fen(service.balance(guest)))
+        packets = red_packets(guest)["data"]
+        self.assertEqual([1000], [fen(p["coupon_amount"]) for p in packets])
+        info = service.gateway("tarnwick.pay.selVipInfo", {"memberId": member})
+        self.assertEqual((5000, 0), (fen(info["data"]["expirationReminder"]["money"]),
+                                     info["data"]["expirationReminder"]["expireTime"]))
+
+        # A book bought with the red packet: both the packet and the balance move.
+        answer = service.post("coupon_corvin/pay", memberId=member,
+                              couponId=str(packets[0]["coupon_id"]), bookId="106",
+                              resource="android", chargePlatformType="0",
+                              chargePlatformName="android")[1]
+        self.assertIs(True, answer["result"])
+        self.assertEqual(5000 - (1990 - 1000), fen(service.balance(guest)))
+        self.assertEqual([], red_packets(guest)["data"])
+        relation = service.get("member/newWhatIsTheRelationshipBetweenUserAndBook",
+                               memberId=guest, bookId=106, resource="android")[1]["code"]
+        self.assertEqual(8, relation & 8)
+        self.assertEqual(0, buy(guest, 106)["code"], "confirmed again: answered, not charged")
+        self.assertEqual(4010, fen(service.balance(guest)))
+
+        # A year card on the host's payment screen: the VIP state and the VIP books follow.
+        self.assertEqual(0, service.get("member/newWhatIsTheRelationshipBetweenUserAndBook",
+                                        memberId=guest, bookId=104,
+                                        resource="android")[1]["code"] & 16)
+        settled = service.post("pay/settle.do", memberid=member, contenttpye="card",
+                               paytype="3", orderid="Cround1", channel="alipay")[1]
+        self.assertIs(True, settled["result"])
+        self.assertIs(True, service.post("annualcard/CheckVipIdentity",
+                                         memberId=member)[1]["isVip"])
+        self.assertEqual(16, service.get("member/newWhatIsTheRelationshipBetweenUserAndBook",
+                                         memberId=guest, bookId=104,
+                                         resource="android")[1]["code"] & 16)
+        info = service.gateway("tarnwick.pay.selVipInfo", {"memberId": member})
+        self.assertEqual(365, info["data"]["expirationReminder"]["expireTime"])
+        self.assertEqual(4010, fen(service.balance(guest)), "the card did not touch the balance")
 
     def test_order_state(self):
         guest = service.funded_member("ord1")
