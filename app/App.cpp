@@ -1,4 +1,5 @@
 #include "app/App.h"
+#include "app/AppHooks.h"
 
 #include <cstdio>
 #include <ctime>
@@ -7,8 +8,6 @@
 #include "app/AppClock.h"
 #include "app/MRWLayer.h"
 #include "app/MRWTime.h"
-#include "data/MRWVisitor.h"
-#include "data/User.h"
 #include "engine/base/Director.h"
 #include "engine/base/JsonParse.h"
 #include "engine/platform/FileUtils.h"
@@ -291,10 +290,7 @@ std::string App::getOnlyKey() {
 }
 
 int App::getMemberId() {
-    MRWVisitor* visitor = MRWVisitor::getInstance();
-    if (visitor->getVisitorMode())
-        return visitor->getMemberId();
-    return User::getInstance()->getMemberId();
+    return AppHooks::memberId();
 }
 
 std::string App::getMemberID() {

@@ -3,7 +3,7 @@
 #include "app/App.h"
 #include "app/MRWLayer.h"
 #include "app/MRWTime.h"
-#include "bridge/ZanduAndroidJni.h"
+#include "app/ZanduAndroidJni.h"
 #include "engine/platform/FileUtils.h"
 
 namespace {

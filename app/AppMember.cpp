@@ -2,19 +2,9 @@
 #include <cstdlib>
 
 #include "app/App.h"
+#include "app/AppHooks.h"
 #include "app/MRWLayer.h"
-#include "data/BookCache.h"
-#include "data/BorrowBook.h"
-#include "data/DownloadBook.h"
-#include "data/MRWDownload.h"
-#include "data/MyBook.h"
-#include "data/ReadBook.h"
-#include "data/User.h"
 #include "engine/platform/FileUtils.h"
-#include "net/AppHttp.h"
-#include "scenes/home/Load.h"
-#include "scenes/home/VipNotify.h"
-#include "scenes/store/BuyVip.h"
 
 namespace {
 
@@ -222,25 +212,18 @@ void App::preLoad() {
 }
 
 void App::loginCallback(bool, std::function<void()>) {
-    BorrowBook::getInstance()->clearBook();
-    BorrowBook::getInstance()->loadCache();
-    MyBook::getInstance()->clearBook();
-    MyBook::getInstance()->loadCache();
-    ReadBook::getInstance()->clearBook();
-    ReadBook::getInstance()->loadCache();
-    DownloadBook::getInstance()->clearBook();
-    DownloadBook::getInstance()->loadCache();
     // The loaders replace the maps, so a guest's books never stay with the member who logs in.
     loadvipBookCache();
     loadBuyBookCache();
-    AppHttp::getInstance()->httpCheckVIP(std::function<void()>());
-    AppHttp::getInstance()->httpUserRedPackets(std::function<void()>());
+    // The member's book lists and the server's VIP and red-packet answers.
+    AppHooks::runLogInSteps();
 }
 
 void App::cancelData() {
     App* app = GetInstance();
     log("=================== App::cancelData ===================");
-    User::deleteInstance();
+    // The account goes and the downloads stop before their files are deleted.
+    AppHooks::runLogOutSteps(AppHooks::LogOutPhase::BeforeFiles);
     std::string musicClose = MRWLayer::getFileValue("musicClose", "true");
     std::string vipnotify = MRWLayer::getFileValue("vipnotify", "0");
     {
@@ -251,8 +234,6 @@ void App::cancelData() {
         std::lock_guard<std::mutex> lock(app->memberMutex_);
         app->redPackets_.clear();
     }
-    MRWDownload::getInstance()->pauseAll();
-    MRWDownload::getInstance()->deleteAll();
     MRWLayer::DeleteDirectory(writable() + "temp");
     MRWLayer::DeleteDirectory(writable() + "Data");
     {
@@ -262,15 +243,8 @@ void App::cancelData() {
         app->vipBooks_.clear();
         app->borrowBooks_.clear();
     }
-    BookCache::getInstance()->clear();
-    DownloadBook::getInstance()->clearBook();
-    ReadBook::getInstance()->clearBook();
-    MyBook::getInstance()->clearBook();
-    BorrowBook::getInstance()->clearBook();
-    BuyVip::destoryInstance();
-    VipNotify::destoryInstance();
-    AppHttp::getInstance()->clearAllReadyTask();
-    Load::initDir();
+    // The caches, lists and waiting server calls, then the writable directories anew.
+    AppHooks::runLogOutSteps(AppHooks::LogOutPhase::AfterFiles);
     MRWLayer::setFileValue("musicClose", musicClose);
     MRWLayer::setFileValue("vipnotify", vipnotify);
 }

@@ -4,15 +4,13 @@
 
 #include "app/App.h"
 #include "app/AppClock.h"
+#include "app/AppHooks.h"
 #include "app/MRWLayer.h"
 #include "app/Toast.h"
-#include "data/MRWDownloadImages.h"
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Scene.h"
-#include "net/AppHttp.h"
-#include "scenes/home/RestRemind.h"
 
 namespace {
 
@@ -57,8 +55,7 @@ void App::runManageThread() {
     log("mmmmmmmmmmmmmmmmmmmmmm  < manageThread >    mmmmmmmmmmmmmmmmmmmmmmmmm");
     for (;;) {
         do {
-            MRWDownloadImages::startTask();
-            AppHttp::getInstance()->httpListControl();
+            AppHooks::runManageTasks();
             int pending = message.load();
             while (!message.compare_exchange_weak(pending, pending > 0 ? pending - 1 : 0)) {
             }
@@ -133,7 +130,7 @@ void App::threadTiming(long long start) {
 
 void App::showRestRemind() {
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    RestRemind* reminder = scene != nullptr ? RestRemind::create() : nullptr;
+    engine::Node* reminder = scene != nullptr ? AppHooks::makeRestRemind() : nullptr;
     if (reminder == nullptr) {
         log("App::showRestRemind: no rest reminder");
         protectedTiming();

@@ -10,15 +10,6 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transition.h"
-#include "scenes/home/BabyCenter.h"
-#include "scenes/home/BookRoom.h"
-#include "scenes/home/Index.h"
-#include "scenes/home/Load.h"
-#include "scenes/home/Login.h"
-#include "scenes/home/Parent.h"
-#include "scenes/store/BookCityScene.h"
-#include "scenes/store/BookInfo.h"
-#include "scenes/store/BookStore.h"
 
 namespace {
 
@@ -47,7 +38,26 @@ int bookStoreIdOf(int name) {
     }
 }
 
+struct SceneFactories {
+    std::mutex mutex;
+    std::unordered_map<int, ControlScene::SceneFactory> byName;
+};
+
+SceneFactories& sceneFactories() {
+    static SceneFactories factories;
+    return factories;
+}
+
 }  // namespace
+
+void ControlScene::registerScene(MySceneName name, SceneFactory factory) {
+    SceneFactories& factories = sceneFactories();
+    std::lock_guard<std::mutex> lock(factories.mutex);
+    if (factory)
+        factories.byName[name] = std::move(factory);
+    else
+        factories.byName.erase(name);
+}
 
 ControlScene* ControlScene::getInstance() {
     static ControlScene instance;
@@ -169,35 +179,15 @@ void ControlScene::switchTo(SceneInfo* to) {
 }
 
 engine::Scene* ControlScene::createSceneFor(SceneInfo* to) {
-    switch (to->getName()) {
-        case LoadScene:
-            return Load::createScene(to);
-        case BookRoomScene:
-            return BookRoom::createScene(to);
-        case ParentScene:
-            return Parent::createScene(to);
-        case IndexScene:
-            return Index::createScene(to);
-        case LoginScene:
-            return Login::createScene(to);
-        case BabyCenterScene:
-            return BabyCenter::createScene(to);
-        case BookCity:
-            return BookCityScene::createScene(to);
-        case BookInfoScene:
-            return BookInfo::createScene(to);
-        case BookCityCHILD:
-        case PictureBook:
-        case Recommend:
-        case Free:
-        case GoodReputation:
-        case NewBook:
-        case VodiVovuStore:
-        case VIPBOOK:
-            return BookStore::createScene(to);
-        default:
-            return nullptr;
+    SceneFactory factory;
+    {
+        SceneFactories& factories = sceneFactories();
+        std::lock_guard<std::mutex> lock(factories.mutex);
+        auto found = factories.byName.find(to->getName());
+        if (found != factories.byName.end())
+            factory = found->second;
     }
+    return factory ? factory(to) : nullptr;
 }
 
 std::vector<std::string> ControlScene::sheetsOf(int name) {

@@ -26,7 +26,16 @@ class Scene;
 /// Threads: render thread only (host commands hop there first).
 class ControlScene {
 public:
+    /// Makes the scene shown for a record; null when it cannot.
+    using SceneFactory = std::function<engine::Scene*(SceneInfo* info)>;
+
     static ControlScene* getInstance();
+
+    /// Installs how navigation makes the scene of `name`; an empty factory removes it. The screens
+    /// live above navigation, so the top wiring registers every one at start-up (a name without a
+    /// factory is logged and the switch is given up). Any thread; a switch reads the table on the
+    /// render thread.
+    static void registerScene(MySceneName name, SceneFactory factory);
 
     /// The long-lived record of `name`; null for a number outside 0-17 (navigation then uses
     /// IndexScene).

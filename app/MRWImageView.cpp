@@ -8,7 +8,6 @@
 
 #include "app/App.h"
 #include "app/MRWLayer.h"
-#include "data/MRWDownloadImages.h"
 #include "engine/base/Director.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"
@@ -20,6 +19,7 @@ namespace {
 struct Services {
     std::mutex mutex;
     MRWImageView::Fetcher fetcher;
+    MRWImageView::Fetcher queueFetcher;
     MRWImageView::Cutter cutter;
     std::set<int> fetching;  // members whose picture is on its way
 };
@@ -36,16 +36,6 @@ std::string tempFolder() {
 void finishFetch(int memberId) {
     std::lock_guard<std::mutex> lock(services().mutex);
     services().fetching.erase(memberId);
-}
-
-void fetchThroughQueue(const std::string& url, const std::string& folder, const std::string& name,
-                       std::function<void(std::string)> onStored, std::function<void()> onFailed) {
-    const MRWDownloadImagesPriority normal = 1;
-    bool queued = MRWDownloadImages::newDownloadImage(
-        url, folder, name, normal, 0, std::move(onStored), [onFailed](std::string) { onFailed(); });
-    // A request the queue did not take reports nothing more; the member may be fetched again.
-    if (!queued)
-        onFailed();
 }
 
 }  // namespace
@@ -117,12 +107,14 @@ void MRWImageView::downloadImage() {
         std::lock_guard<std::mutex> lock(services().mutex);
         if (!services().fetching.insert(memberId).second)
             return;
-        fetcher = services().fetcher;
+        fetcher = services().fetcher ? services().fetcher : services().queueFetcher;
         cutter = services().cutter;
     }
     int id = memberId;
-    if (!fetcher)
-        fetcher = fetchThroughQueue;
+    if (!fetcher) {
+        finishFetch(id);
+        return;
+    }
     char name[64];
     std::snprintf(name, sizeof name, "user%d.png", id);
     auto onStored = [id, cutter](std::string downloaded) {
@@ -145,6 +137,11 @@ void MRWImageView::downloadImage() {
 void MRWImageView::setFetcher(Fetcher fetcher) {
     std::lock_guard<std::mutex> lock(services().mutex);
     services().fetcher = std::move(fetcher);
+}
+
+void MRWImageView::setQueueFetcher(Fetcher fetcher) {
+    std::lock_guard<std::mutex> lock(services().mutex);
+    services().queueFetcher = std::move(fetcher);
 }
 
 void MRWImageView::setCutter(Cutter cutter) {

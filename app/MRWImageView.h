@@ -15,9 +15,10 @@ class EventListenerCustom;
 /// "NotifyUserImage<id>" arrives. All views of one member share the file and the event, so one
 /// download updates every row; a fetch already under way for a member is not started again.
 ///
-/// The fetch goes through the picture download queue (MRWDownloadImages) unless a test replaces
-/// it; the cut goes through a replaceable service (the host's circle cut in the app). Both may
-/// call back on any thread, after the view is gone: the callbacks touch only files and the event.
+/// The fetch goes through the picture download queue (MRWDownloadImages, which the application
+/// installs as the queue fetcher at start-up) unless a test replaces it; the cut goes through a
+/// replaceable service (the host's circle cut in the app). Both may call back on any thread, after
+/// the view is gone: the callbacks touch only files and the event.
 ///
 /// Threads: render thread, except the service callbacks.
 class MRWImageView : public engine::ui::ImageView {
@@ -50,6 +51,9 @@ public:
     /// The services (tests and the app's set-up). An empty fetcher means the picture download
     /// queue; without a cutter the event follows the download at once.
     static void setFetcher(Fetcher fetcher);
+    /// The picture download queue's fetcher, which lives above the widgets; without it and
+    /// without a fetcher no picture is fetched.
+    static void setQueueFetcher(Fetcher fetcher);
     static void setCutter(Cutter cutter);
     /// The event name of a member.
     static std::string eventName(int memberId);

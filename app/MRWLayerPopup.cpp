@@ -5,7 +5,7 @@
 #include "app/App.h"
 #include "app/AppClock.h"
 #include "app/MRWLayer.h"
-#include "bridge/ZanduAndroidJni.h"
+#include "app/ZanduAndroidJni.h"
 #include "engine/base/Data.h"
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"

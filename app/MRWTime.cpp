@@ -5,7 +5,7 @@
 
 #include "app/App.h"
 #include "app/AppClock.h"
-#include "bridge/ZanduAndroidJni.h"
+#include "app/ZanduAndroidJni.h"
 
 namespace {
 

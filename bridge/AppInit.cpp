@@ -6,9 +6,10 @@
 #include <memory>
 #include <mutex>
 
-#include "app/AppDelegate.h"
+#include "app/CrossPlatform.h"
 #include "app/MRWImageView.h"
-#include "bridge/CrossPlatform.h"
+#include "bridge/AppDelegate.h"
+#include "bridge/AppWiring.h"
 #include "bridge/NativeHandlers.h"
 #include "engine/base/Director.h"
 #include "host/EngineLoop.h"
@@ -46,6 +47,7 @@ AppDelegate* appDelegate() {
 void appInit() {
     g_appInitRuns.fetch_add(1);
     host::PlatformLog::write(host::PlatformLog::kDebug, "main", "zandu_android_app_init");
+    installAppWiring();
     installNativeHandlers();
     installAvatarCutter();
     {

@@ -9,9 +9,9 @@
 
 #include "app/App.h"
 #include "app/ControlScene.h"
+#include "app/CrossPlatform.h"
 #include "app/MRWLayer.h"
-#include "bridge/CrossPlatform.h"
-#include "bridge/WeixinPay.h"
+#include "app/WeixinPay.h"
 #include "data/LoginControl.h"
 #include "data/MRWVisitor.h"
 #include "data/SetBook.h"

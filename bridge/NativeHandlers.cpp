@@ -5,13 +5,13 @@
 #include <thread>
 
 #include "app/App.h"
+#include "app/CrossPlatform.h"
 #include "app/MRWLayer.h"
 #include "app/MRWStruct.h"
+#include "app/PhotoReceiver.h"
 #include "app/Toast.h"
-#include "bridge/CrossPlatform.h"
+#include "app/ZanduAndroidJni.h"
 #include "bridge/HostCommands.h"
-#include "bridge/PhotoReceiver.h"
-#include "bridge/ZanduAndroidJni.h"
 #include "engine/base/Director.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/platform/FileUtils.h"

@@ -8,13 +8,13 @@
 
 #include "app/App.h"
 #include "app/AppClock.h"
+#include "app/CrossPlatform.h"
 #include "app/MRWLayer.h"
-#include "bridge/CrossPlatform.h"
+#include "app/ServerValues.h"
 #include "data/MRWVisitor.h"
 #include "data/User.h"
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
-#include "net/ServerApi.h"
 
 namespace {
 

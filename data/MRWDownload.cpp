@@ -15,11 +15,11 @@
 #include "app/AppClock.h"
 #include "app/MRWLayer.h"
 #include "app/MRWTime.h"
+#include "app/ServerValues.h"
 #include "app/Toast.h"
 #include "data/DownloadBook.h"
+#include "data/ServerCalls.h"
 #include "engine/platform/FileUtils.h"
-#include "net/AppHttp.h"
-#include "net/ServerApi.h"
 
 namespace {
 
@@ -889,7 +889,8 @@ void bookTransferEnded(DownLoadFileData* record, const std::string& tag, int boo
         Toast::create(App::getString("XIAZAICUOWUCHANGXINXIAZAI"), true, 3);
         return;
     }
-    AppHttp::getInstance()->httpUploadDownloadRecord(bookId);
+    if (auto upload = ServerCalls::get().uploadDownloadRecord)
+        upload(bookId);
     const std::string name = std::to_string(bookId);
     MRWDownload::uncompress(
         App::getReadZipDir(), name, App::getReadDir(),

@@ -4,16 +4,17 @@
 #include <utility>
 
 #include "app/App.h"
+#include "app/CrossPlatform.h"
 #include "app/MRWLayer.h"
 #include "app/MRWStruct.h"
 #include "app/MRWTime.h"
-#include "bridge/CrossPlatform.h"
 #include "data/BookCache.h"
 #include "data/BorrowBook.h"
 #include "data/DownloadBook.h"
 #include "data/MRWDownload.h"
 #include "data/MyBook.h"
 #include "data/ReadBook.h"
+#include "data/ServerCalls.h"
 #include "data/User.h"
 #include "engine/base/Director.h"
 #include "engine/base/Value.h"
@@ -21,7 +22,6 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
-#include "net/AppHttp.h"
 
 namespace {
 
@@ -141,7 +141,10 @@ void MRWVisitor::loginVisitor() {
     const std::string device = deviceId();
     if (device.size() < kMinDeviceIdLength)
         return;
-    AppHttp::getInstance()->httpVisitorMemberId(
+    auto askServer = ServerCalls::get().visitorMemberId;
+    if (!askServer)
+        return;
+    askServer(
         device,
         [this](int id) {
             if (User::getInstance()->getMemberId() > 0)

@@ -5,8 +5,8 @@
 #include "app/App.h"
 #include "app/MRWLayer.h"
 #include "app/MRWTime.h"
+#include "data/ServerCalls.h"
 #include "engine/platform/FileUtils.h"
-#include "net/AppHttp.h"
 
 ReadBookRecord* ReadBookRecord::create() {
     auto* record = new ReadBookRecord();
@@ -21,7 +21,8 @@ void ReadBookRecord::del(ReadBookRecord* record) {
 }
 
 void ReadBookRecord::httpUploadReadingRecord(std::function<void(ReadBookRecord*)> done) {
-    if (!needUpload)
+    auto upload = ServerCalls::get().uploadReadBookRecord;
+    if (!needUpload || !upload)
         return;
     // The answer comes frames later; the record must outlive it even when `done` releases the
     // caller's reference. The upload's own reference goes after the callback.
@@ -39,7 +40,7 @@ void ReadBookRecord::httpUploadReadingRecord(std::function<void(ReadBookRecord*)
             done(record);
         record->release();
     };
-    AppHttp::getInstance()->httpUploadReadBookRecord(this, onOk, onFail);
+    upload(this, onOk, onFail);
 }
 
 std::string ReadBookRecord::toJson() const {

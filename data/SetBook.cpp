@@ -5,10 +5,12 @@
 
 #include "app/App.h"
 #include "app/AppClock.h"
+#include "app/CrossPlatform.h"
 #include "app/HttpWaiting.h"
 #include "app/MRWLayer.h"
-#include "bridge/CrossPlatform.h"
+#include "data/MRWRentBook.h"
 #include "data/ReadBookRecord.h"
+#include "data/ServerCalls.h"
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
 #include "engine/platform/FileUtils.h"
@@ -19,9 +21,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Menu.h"
-#include "net/AppHttp.h"
 #include "player/BookParser.h"
-#include "scenes/store/MRWRentBook.h"
 
 namespace {
 
@@ -216,7 +216,10 @@ void SetBook::initResource(engine::Layer* layer) {
 }
 
 void SetBook::zushunet(int id) {
-    AppHttp::getInstance()->httpThe_relationship_between_human_and_books(id, [id](int code) {
+    auto relation = ServerCalls::get().bookRelation;
+    if (!relation)
+        return;
+    relation(id, [id](int code) {
         const bool vipReadable = (code & 1) && (code & 2) && (code & 16);
         const bool bought = (code & 8) || App::getBuyBookMap().count(id) > 0;
         const bool rented = (code & 128) && !(code & 256);

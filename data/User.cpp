@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "app/App.h"
+#include "app/CrossPlatform.h"
 #include "app/MRWLayer.h"
-#include "bridge/CrossPlatform.h"
 #include "engine/base/Value.h"
 #include "engine/platform/FileUtils.h"
 

@@ -9,9 +9,9 @@
 #include <rapidjson/document.h>
 
 #include "app/App.h"
+#include "app/CrossPlatform.h"
 #include "app/MRWLayer.h"
 #include "app/MRWTime.h"
-#include "bridge/CrossPlatform.h"
 #include "data/ChildInfo.h"
 #include "data/MRWDownloadImages.h"
 #include "data/MRWVisitor.h"

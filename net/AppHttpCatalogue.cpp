@@ -6,14 +6,15 @@
 #include <rapidjson/document.h>
 
 #include "app/App.h"
+#include "app/CrossPlatform.h"
 #include "app/MRWLayer.h"
 #include "app/MRWStruct.h"
-#include "bridge/CrossPlatform.h"
 #include "data/Book.h"
 #include "data/BookCache.h"
 #include "data/BookCityCache.h"
 #include "data/BookStoreCache.h"
 #include "data/CityButtonInfo.h"
+#include "data/MRWBuyBook.h"
 #include "data/MRWDownloadImages.h"
 #include "data/StorePage.h"
 #include "engine/platform/FileUtils.h"
@@ -21,7 +22,6 @@
 #include "net/CallTask.h"
 #include "net/HttpData.h"
 #include "net/ServerApi.h"
-#include "scenes/store/MRWBuyBook.h"
 
 namespace {
 

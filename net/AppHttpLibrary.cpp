@@ -9,8 +9,8 @@
 
 #include "app/App.h"
 #include "app/ControlScene.h"
+#include "app/CrossPlatform.h"
 #include "app/MRWLayer.h"
-#include "bridge/CrossPlatform.h"
 #include "data/Book.h"
 #include "data/BookCache.h"
 #include "data/BorrowBook.h"

@@ -14,18 +14,18 @@
 #include "app/MRWLayer.h"
 #include "app/MRWStruct.h"
 #include "app/MRWTime.h"
+#include "data/BuyVip.h"
+#include "data/ChargeData.h"
+#include "data/Charger.h"
 #include "data/MRWVisitor.h"
+#include "data/PurchaseScreens.h"
 #include "data/User.h"
+#include "data/VipNotify.h"
+#include "data/VipTypeData.h"
 #include "net/AppHttp.h"
 #include "net/CallTask.h"
 #include "net/HttpData.h"
 #include "net/ServerApi.h"
-#include "scenes/home/VipNotify.h"
-#include "scenes/store/BuyVip.h"
-#include "scenes/store/ChargeData.h"
-#include "scenes/store/Charger.h"
-#include "scenes/store/VipTypeData.h"
-#include "scenes/store/XZLayer.h"
 
 namespace {
 
@@ -363,7 +363,7 @@ void onShareRedPacketAnswer(HttpData* task) {
     int fen = 0;
     if (!readYuan(doc, fen, "data", "coupon_amount") || fen <= 0)
         return;
-    XZLayer::safe_ShowShareRedPacket(std::to_string(fen / 100) + App::getString("YUAN"));
+    PurchaseScreens::showShareRedPacket(std::to_string(fen / 100) + App::getString("YUAN"));
 }
 
 }  // namespace

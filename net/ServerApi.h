@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/ServerValues.h"
+
 /// What every server call shares: where the service lives, how a URL and its query are written,
 /// the gateway's key and sign texts, and how a call tells the user and the scenes about a result.
 ///
@@ -32,19 +34,10 @@ std::string getUrl(const std::string& path, const QueryParams& params);
 /// Percent-encodes everything but unreserved characters (RFC 3986).
 std::string percentEncode(const std::string& text);
 
-/// Replaces the values of "password", "memberPasswd" and "app_key" (in a query, a form body or
-/// JSON) with asterisks, so that a URL, body or answer can be logged.
-std::string maskSecrets(const std::string& text);
-
 /// Shows the display text of an upper-case key for 3 s, queued behind other toasts (or not).
 void toast(const std::string& textKey, bool queued = true);
 /// Shows a text as it stands (a server's own message), queued, for 3 s.
 void toastText(const std::string& text);
 /// Posts a custom event without a value.
 void notify(const std::string& eventName);
-
-/// Yuan to fen, rounded to the nearest fen: 19.9 yuan is 1990 fen, although 19.9 * 100 is a
-/// little less than 1990 in double precision (truncating lost a fen on one amount in 370).
-int yuanToFen(double yuan);
-
 }  // namespace ServerApi

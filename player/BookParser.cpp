@@ -18,7 +18,6 @@
 #include "player/JsonParser.h"
 #include "player/PageLayer.h"
 #include "player/PreLoadResourcesController.h"
-#include "scenes/home/Load.h"
 
 namespace PQ {
 
@@ -36,6 +35,11 @@ const char* const kPageTurnSound = "booknextpage.mp3";
 void dropEngineCaches() {
     engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
     engine::TextureCache::getInstance()->removeAllTextures();
+}
+
+BookParser::QuitSceneFactory& quitSceneFactory() {
+    static BookParser::QuitSceneFactory factory;
+    return factory;
 }
 }  // namespace
 
@@ -189,7 +193,13 @@ void BookParser::bookQuit() {
     drawLayerSavePNGFile();
     engine::log("%s", engine::TextureCache::getInstance()->getCachedTextureInfo().c_str());
     dropEngineCaches();
-    engine::Director::getInstance()->replaceScene(Load::createScene(nullptr));
+    engine::Scene* start = quitSceneFactory() ? quitSceneFactory()() : nullptr;
+    if (start != nullptr)
+        engine::Director::getInstance()->replaceScene(start);
+}
+
+void BookParser::setQuitSceneFactory(QuitSceneFactory factory) {
+    quitSceneFactory() = std::move(factory);
 }
 
 engine::RenderTexture* BookParser::pageScreenShot() {

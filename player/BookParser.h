@@ -50,6 +50,11 @@ public:
                        const std::string& platform);
     /// Leaves the book and shows the application's start scene.
     void bookQuit();
+    /// Makes the application's start scene, which `bookQuit` shows. The player knows nothing of
+    /// the application's scenes, so the application installs it at start-up; without one the
+    /// page stays until the application shows another scene. Render thread; it outlives `end`.
+    using QuitSceneFactory = std::function<engine::Scene*()>;
+    static void setQuitSceneFactory(QuitSceneFactory factory);
 
     BookData getBookData() const { return book_; }
     const BookData& bookData() const { return book_; }

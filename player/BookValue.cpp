@@ -3,14 +3,22 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
-
-#include "app/App.h"
+#include <sstream>
 
 namespace PQ {
 
 namespace {
 
 thread_local NumberReport* currentReport = nullptr;
+
+// What a string stream reads from the text; 0 when nothing can be read.
+template <typename T>
+T readNumber(const std::string& text) {
+    std::istringstream in(text);
+    T value{};
+    in >> value;
+    return in.fail() ? T{} : value;
+}
 
 // Decimal text, spaces around it allowed: what a book means by a number.
 bool isNumber(const std::string& text) {
@@ -44,12 +52,12 @@ void NumberReport::check(const std::string& text) {
 
 int readInt(const std::string& text) {
     NumberReport::check(text);
-    return stringTo<int>(text);
+    return readNumber<int>(text);
 }
 
 float readFloat(const std::string& text) {
     NumberReport::check(text);
-    return stringTo<float>(text);
+    return readNumber<float>(text);
 }
 
 }  // namespace PQ

@@ -2,10 +2,10 @@
 #include <mutex>
 
 #include "AppTestSupport.h"
-#include "app/AppDelegate.h"
 #include "app/ControlScene.h"
 #include "app/MRWSound.h"
 #include "app/Toast.h"
+#include "bridge/AppDelegate.h"
 #include "data/MRWDownload.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"

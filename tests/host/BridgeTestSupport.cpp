@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "bridge/CrossPlatform.h"
+#include "app/CrossPlatform.h"
 #include "bridge/NativeHandlers.h"
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"

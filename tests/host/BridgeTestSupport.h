@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "HostTestSupport.h"
+#include "app/HostReplyCallback.h"
 #include "bridge/HostCommands.h"
-#include "bridge/HostReplyCallback.h"
 
 namespace hosttest {
 

@@ -10,12 +10,12 @@
 #include <thread>
 
 #include "app/App.h"
-#include "app/AppDelegate.h"
 #include "app/ControlScene.h"
 #include "app/HttpWaiting.h"
 #include "app/MRWLayer.h"
 #include "app/SceneInfo.h"
 #include "app/Toast.h"
+#include "bridge/AppDelegate.h"
 #include "data/MRWDownloadImages.h"
 #include "data/MRWVisitor.h"
 #include "data/User.h"

@@ -2,8 +2,8 @@
 #include <vector>
 
 #include "AccountTestSupport.h"
+#include "app/CrossPlatform.h"
 #include "app/MRWStruct.h"
-#include "bridge/CrossPlatform.h"
 #include "data/LoginControl.h"
 #include "engine/events/TouchInjector.h"
 #include "engine/ui/Button.h"

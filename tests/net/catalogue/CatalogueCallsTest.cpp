@@ -5,8 +5,8 @@
 #include "CatalogueTestSupport.h"
 #include "data/Book.h"
 #include "data/CityButtonInfo.h"
+#include "data/MRWBuyBook.h"
 #include "net/AppHttp.h"
-#include "scenes/store/MRWBuyBook.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <vector>
 
 #include "PurchaseTestSupport.h"
+#include "data/MRWRentBook.h"
 #include "data/MRWVisitor.h"
 #include "data/MyBook.h"
 #include "data/User.h"
 #include "scenes/home/Load.h"
-#include "scenes/store/MRWRentBook.h"
 
 namespace {
 

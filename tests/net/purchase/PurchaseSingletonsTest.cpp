@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "scenes/home/VipNotify.h"
-#include "scenes/store/BuyVip.h"
-#include "scenes/store/Charger.h"
-#include "scenes/store/MRWBuyBook.h"
+#include "data/BuyVip.h"
+#include "data/Charger.h"
+#include "data/MRWBuyBook.h"
+#include "data/VipNotify.h"
 
 namespace {
 

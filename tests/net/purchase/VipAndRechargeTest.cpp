@@ -6,14 +6,14 @@
 
 #include "PurchaseTestSupport.h"
 #include "app/MRWTime.h"
+#include "data/BuyVip.h"
+#include "data/Charger.h"
 #include "data/MRWVisitor.h"
 #include "data/User.h"
+#include "data/VipNotify.h"
 #include "engine/events/TouchInjector.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "scenes/home/VipNotify.h"
-#include "scenes/store/BuyVip.h"
-#include "scenes/store/Charger.h"
 #include "scenes/store/XZLayer.h"
 
 namespace {

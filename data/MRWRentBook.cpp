@@ -1,9 +1,9 @@
-#include "scenes/store/MRWRentBook.h"
+#include "data/MRWRentBook.h"
 
 #include "app/App.h"
 #include "app/MRWLayer.h"
 #include "data/MyBook.h"
-#include "net/AppHttp.h"
+#include "data/ServerCalls.h"
 
 MRWRentBook* MRWRentBook::getInstance() {
     static MRWRentBook instance;
@@ -14,7 +14,10 @@ void MRWRentBook::backgroundThreadRentBook(int bookId, int memberId, std::functi
     this->bookId = bookId;
     this->memberId = memberId;
     this->done = done;
-    AppHttp::getInstance()->httpRentBook(bookId, [bookId, done]() {
+    auto rent = ServerCalls::get().rentBook;
+    if (!rent)
+        return;
+    rent(bookId, [bookId, done]() {
         App::addvipBook(bookId);
         MyBook::getInstance()->addBook(bookId, static_cast<int>(MRWLayer::getCurrentTime4Second()),
                                        true);

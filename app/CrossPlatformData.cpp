@@ -1,7 +1,7 @@
-#include "bridge/CrossPlatformData.h"
+#include "app/CrossPlatformData.h"
 
+#include "app/CrossPlatform.h"
 #include "app/MRWTime.h"
-#include "bridge/CrossPlatform.h"
 
 CrossPlatformData* CrossPlatformData::create() {
     auto* data = new CrossPlatformData();

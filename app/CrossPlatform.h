@@ -7,8 +7,8 @@
 #include <string>
 #include <unordered_map>
 
-#include "bridge/CrossPlatformData.h"
-#include "bridge/HostReplyCallback.h"
+#include "app/CrossPlatformData.h"
+#include "app/HostReplyCallback.h"
 
 /// The facade through which scenes and services ask the host activity for what the native side
 /// cannot do, and the registries that match the host's later answers with their callbacks.

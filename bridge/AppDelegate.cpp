@@ -1,4 +1,4 @@
-#include "app/AppDelegate.h"
+#include "bridge/AppDelegate.h"
 
 #include <cstdlib>
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "scenes/store/VipTypeData.h"
+#include "data/VipTypeData.h"
 
 /// The VIP-card purchase singleton: the card offers of the server's VIP information, in the
 /// server's order, and the choice the card pop-up makes from them. This is its data-only form;

@@ -1,4 +1,4 @@
-#include "scenes/store/VipTypeData.h"
+#include "data/VipTypeData.h"
 
 VipTypeData* VipTypeData::create() {
     return new VipTypeData();

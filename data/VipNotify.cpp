@@ -1,4 +1,4 @@
-#include "scenes/home/VipNotify.h"
+#include "data/VipNotify.h"
 
 #include <memory>
 #include <mutex>

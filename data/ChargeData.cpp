@@ -1,4 +1,4 @@
-#include "scenes/store/ChargeData.h"
+#include "data/ChargeData.h"
 
 ChargeData* ChargeData::create() {
     return new ChargeData();

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "bridge/HostReplyCallback.h"
+#include "app/HostReplyCallback.h"
 
 /// One pending host task: its number, sent to the host as "task", and the ids of its success and
 /// failure callbacks in `CrossPlatform`'s callback registry. Task numbers and callback ids come

@@ -1,13 +1,13 @@
-#include "bridge/WeixinPay.h"
+#include "app/WeixinPay.h"
 
 #include <map>
 #include <memory>
 #include <utility>
 
 #include "app/App.h"
+#include "app/CrossPlatform.h"
 #include "app/MRWLayer.h"
-#include "bridge/CrossPlatform.h"
-#include "bridge/ZanduAndroidJni.h"
+#include "app/ZanduAndroidJni.h"
 #include "host/HostActivity.h"
 
 namespace {

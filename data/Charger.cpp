@@ -1,4 +1,4 @@
-#include "scenes/store/Charger.h"
+#include "data/Charger.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include <rapidjson/document.h>
 
 #include "app/App.h"
+#include "app/CrossPlatform.h"
 #include "app/MRWLayer.h"
 #include "app/MRWTime.h"
 #include "app/Toast.h"
-#include "bridge/CrossPlatform.h"
-#include "bridge/WeixinPay.h"
-#include "bridge/ZanduAndroidJni.h"
+#include "app/WeixinPay.h"
+#include "app/ZanduAndroidJni.h"
 #include "engine/network/HttpClient.h"
 #include "engine/network/HttpRequest.h"
 #include "engine/network/HttpResponse.h"

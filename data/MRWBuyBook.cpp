@@ -1,4 +1,4 @@
-#include "scenes/store/MRWBuyBook.h"
+#include "data/MRWBuyBook.h"
 
 #include "app/App.h"
 

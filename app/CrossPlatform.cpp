@@ -1,10 +1,10 @@
-#include "bridge/CrossPlatform.h"
+#include "app/CrossPlatform.h"
 
 #include <utility>
 
 #include "app/App.h"
 #include "app/MRWLayer.h"
-#include "bridge/ZanduAndroidJni.h"
+#include "app/ZanduAndroidJni.h"
 #include "host/HostActivity.h"
 
 std::mutex CrossPlatform::keyMutex_;

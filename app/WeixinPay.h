@@ -3,7 +3,7 @@
 #include <mutex>
 #include <string>
 
-#include "bridge/HostReplyCallback.h"
+#include "app/HostReplyCallback.h"
 
 /// A WeChat Pay payment through the host activity. It sends no task number: it keeps the two
 /// callbacks of the last payment, and the host's replies "call" 3 (paid) and 4 (failed) of

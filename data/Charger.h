@@ -5,7 +5,7 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "scenes/store/ChargeData.h"
+#include "data/ChargeData.h"
 
 /// The recharge singleton: the recharge offers of the server under their list positions, and the
 /// choice the recharge layer makes from them. This is its data-only form; the recharge layer and

@@ -1,4 +1,4 @@
-#include "bridge/ZanduAndroidJni.h"
+#include "app/ZanduAndroidJni.h"
 
 #include "app/App.h"
 #include "host/HostActivity.h"

@@ -1,4 +1,4 @@
-#include "scenes/store/BuyVip.h"
+#include "data/BuyVip.h"
 
 namespace {
 
