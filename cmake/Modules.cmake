@@ -9,9 +9,8 @@ endfunction()
 
 # One GoogleTest program per test folder: tests/engine/core -> test_engine_core.
 # GL marks programs that open a GL context: they carry the ctest label "gl" (see scripts/test).
-# ENV adds "NAME=value" entries to the tests' environment.
 function(add_module_test dir)
-  cmake_parse_arguments(ARG "GL" "" "LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "GL" "" "LIBS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
   if(NOT sources)
     return()
@@ -25,9 +24,7 @@ function(add_module_test dir)
   if(ARG_GL)
     set(labels gl)
   endif()
-  set(env "ENGINE_RES_DIR=${PROJECT_SOURCE_DIR}" "ENGINE_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data"
-          ${ARG_ENV})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS ${labels}
-    ENVIRONMENT "${env}")
+    ENVIRONMENT "ENGINE_RES_DIR=${PROJECT_SOURCE_DIR};ENGINE_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data")
 endfunction()

@@ -108,11 +108,16 @@ AppHttp* AppHttp::getInstance() {
 void AppHttp::newHttp(HttpData* task) {
     if (task == nullptr)
         return;
+    admitting_.fetch_add(1);
     try {
-        std::thread([this, task] { admit(task); }).detach();
+        std::thread([this, task] {
+            admit(task);
+            admitting_.fetch_sub(1);
+        }).detach();
     } catch (const std::system_error& error) {
         App::log(std::string("AppHttp::newHttp cannot start a thread: ") + error.what());
         admit(task);
+        admitting_.fetch_sub(1);
     }
 }
 

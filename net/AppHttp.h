@@ -87,6 +87,9 @@ public:
 
     /// Number of scheduling passes run so far (tests watch the manage thread with it).
     long long getListControlCount() const { return passes_.load(); }
+    /// Tasks handed over with newHttp whose admission has not finished yet (they are in no list
+    /// so far); with getTaskSize, whether any call is still on its way.
+    int getAdmittingCount() const { return admitting_.load(); }
 
     // ---- Account, child and guest calls (AppHttpAccount.cpp) ----------------------------------
 
@@ -170,6 +173,7 @@ private:
     void writeLogFile(const std::string& text);
 
     std::atomic<long long> passes_{0};
+    std::atomic<int> admitting_{0};
 
     std::mutex tasksMutex_;
     std::map<int, HttpData*> m_Tasks;

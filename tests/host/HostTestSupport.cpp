@@ -5,6 +5,7 @@
 
 #include "host/HostScript.h"
 #include "host/Jni.h"
+#include "support/EmbeddedHost.h"
 
 namespace hosttest {
 namespace {
@@ -30,31 +31,7 @@ public:
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         g_hostDir = pattern;
 
-        std::vector<std::string> options = {
-            std::string("-Djava.class.path=") + ZANDU_HOST_JAR,
-            std::string("-Djava.library.path=") + ZANDU_LIBRARY_DIR,
-            "-Dzandu.host.dir=" + g_hostDir,
-            "-Djava.awt.headless=true",
-            "-Xrs",
-            "-XX:+UseSerialGC",
-            "-XX:TieredStopAtLevel=1",
-            "-XX:+DisableAttachMechanism",
-        };
-        std::vector<JavaVMOption> vmOptions;
-        for (std::string& option : options) {
-            vmOptions.push_back(JavaVMOption{const_cast<char*>(option.c_str()), nullptr});
-        }
-        JavaVMInitArgs args{};
-        args.version = JNI_VERSION_1_8;
-        args.nOptions = static_cast<jint>(vmOptions.size());
-        args.options = vmOptions.data();
-        args.ignoreUnrecognized = JNI_FALSE;
-        JavaVM* vm = nullptr;
-        JNIEnv* env = nullptr;
-        ASSERT_EQ(JNI_CreateJavaVM(&vm, reinterpret_cast<void**>(&env), &args), JNI_OK);
-        host::Jni::setJavaVM(vm);
-        // The first call initialises the host class, which loads the library (JNI_OnLoad).
-        ASSERT_TRUE(host::HostScript::reset());
+        ASSERT_EQ("", testsupport::createEmbeddedVm(g_hostDir));
         engine::setLogSink({});
     }
 

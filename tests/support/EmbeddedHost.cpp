@@ -13,7 +13,7 @@ namespace testsupport {
 namespace {
 
 // A VM cannot be made again after it was destroyed, and the host's threads live as long as it
-// does: one for the whole program, left to the process's end.
+// does: one for the whole program, left running to the process's end.
 struct EmbeddedVm {
     TempDir hostDir{"scene-host"};
     bool tried = false;
@@ -21,11 +21,13 @@ struct EmbeddedVm {
 };
 
 EmbeddedVm& vm() {
-    static EmbeddedVm* shared = new EmbeddedVm();  // outlives the host's threads
-    return *shared;
+    static EmbeddedVm shared;
+    return shared;
 }
 
-std::string createVm(const std::string& hostDir) {
+}  // namespace
+
+std::string createEmbeddedVm(const std::string& hostDir) {
     std::vector<std::string> options = {
         std::string("-Djava.class.path=") + ZANDU_HOST_JAR,
         std::string("-Djava.library.path=") + ZANDU_LIBRARY_DIR,
@@ -55,13 +57,12 @@ std::string createVm(const std::string& hostDir) {
     return "";
 }
 
-}  // namespace
-
 bool startEmbeddedHost(std::string& why) {
     EmbeddedVm& shared = vm();
     if (!shared.tried) {
         shared.tried = true;
-        shared.error = host::Jni::javaVM() != nullptr ? "" : createVm(shared.hostDir.path());
+        shared.error =
+            host::Jni::javaVM() != nullptr ? "" : createEmbeddedVm(shared.hostDir.path());
     }
     why = shared.error;
     return shared.error.empty();

@@ -13,6 +13,9 @@ namespace testsupport {
 
 /// Starts the VM and the host once per program; false (with the reason in `why`) when it cannot.
 bool startEmbeddedHost(std::string& why);
+/// Creates the program's one VM with the host working in `hostDir` and loads the host class;
+/// "" when it runs, else what failed. For programs that manage the VM themselves.
+std::string createEmbeddedVm(const std::string& hostDir);
 /// Forgets the host's scripts and kept state after its threads went idle, and stops its clock
 /// at `clockMs` (negative: leaves it running).
 void resetEmbeddedHost(int64_t clockMs);

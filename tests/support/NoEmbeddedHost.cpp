@@ -2,9 +2,18 @@
 
 namespace testsupport {
 
+namespace {
+const char* const kWithoutHost =
+    "this test program is built without it: add it with add_scene_test(<dir> HOST)";
+}
+
 bool startEmbeddedHost(std::string& why) {
-    why = "this test program is built without it: add it with add_scene_test(<dir> HOST)";
+    why = kWithoutHost;
     return false;
+}
+
+std::string createEmbeddedVm(const std::string&) {
+    return kWithoutHost;
 }
 
 void resetEmbeddedHost(int64_t) {}

@@ -110,9 +110,21 @@ std::string currentTestFolder() {
     return name;
 }
 
+// An environment value, else the build's own.
+std::string setting(const char* name, const char* built) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0' ? std::string(value) : std::string(built);
+}
+
+#ifndef SCENE_SCREENS_DIR
+#define SCENE_SCREENS_DIR "screens"
+#endif
+#ifndef SCENE_BOOK_CACHE
+#define SCENE_BOOK_CACHE ""
+#endif
+
 std::string screensRoot() {
-    const char* root = std::getenv("SCENE_SCREENS_DIR");
-    return root != nullptr && *root != '\0' ? std::string(root) : std::string("screens");
+    return setting("SCENE_SCREENS_DIR", SCENE_SCREENS_DIR);
 }
 
 // The local service of the whole test program: started by the first driver that asks, stopped
@@ -133,10 +145,9 @@ std::string startLocalService(std::string& why) {
     SharedLocalService& shared = sharedLocalService();
     if (!shared.tried) {
         shared.tried = true;
-        const char* cache = std::getenv("SCENE_BOOK_CACHE");
-        const std::string books = e2e::sampleBooks(
-            cache != nullptr && *cache != '\0' ? std::string(cache) : shared.dir / "books",
-            shared.error);
+        const std::string cache = setting("SCENE_BOOK_CACHE", SCENE_BOOK_CACHE);
+        const std::string books =
+            e2e::sampleBooks(cache.empty() ? shared.dir / "books" : cache, shared.error);
         if (!books.empty()) {
             shared.service = std::make_unique<e2e::LocalService>();
             if (!shared.service->start(books, shared.dir / "service.log", shared.error))
@@ -498,7 +509,8 @@ std::string SceneDriver::busy() const {
         reasons.push_back(std::to_string(queued) + " functions queued for the render thread");
     if (size_t pictures = engine::TextureCache::getInstance()->getPendingAsyncCount())
         reasons.push_back(std::to_string(pictures) + " pictures loading");
-    if (int calls = AppHttp::getInstance()->getTaskSize())
+    if (int calls =
+            AppHttp::getInstance()->getTaskSize() + AppHttp::getInstance()->getAdmittingCount())
         reasons.push_back(std::to_string(calls) + " server calls alive");
     if (size_t downloads = MRWDownloadImages::GetInstance()->getTaskCount())
         reasons.push_back(std::to_string(downloads) + " picture downloads");

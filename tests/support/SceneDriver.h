@@ -189,8 +189,7 @@ public:
     /// The widget's rectangle on screen, in design points (y up).
     engine::Rect screenRect(engine::Node* node) const;
     /// Writes the frame as PNG, <screens>/<Suite.Test>/<NN>-<step>.png, prints and returns the
-    /// path. <screens> is $SCENE_SCREENS_DIR (set by tests/CMakeLists.txt under the build tree),
-    /// else "screens" in the working directory.
+    /// path. <screens> is $SCENE_SCREENS_DIR, else build/<preset>/screens (tests/CMakeLists.txt).
     std::string snap(const std::string& step);
     /// The PNGs written so far by this driver, in order.
     const std::vector<std::string>& snaps() const { return snaps_; }
