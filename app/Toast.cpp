@@ -58,6 +58,10 @@ void Toast::init(const char* text, bool queued) {
         if (!running) {
             running = true;
             start = true;
+            // Counted as shown from now: until the render thread has run the show step, the
+            // timing thread must not find an old show time and hand over a hide that drops this
+            // text unseen.
+            lastShowTime = App::getCurrentTime();
         }
     }
     App::log("m_dataQueue:", static_cast<long long>(size));

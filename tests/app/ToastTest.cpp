@@ -143,6 +143,33 @@ TEST_F(ToastTest, AStoppedFrameLoopLosesNoText) {
     EXPECT_EQ("two", shownText());
 }
 
+// A text handed to the render thread counts as shown at once: a timing round that comes before
+// its first frame (a loaded machine) must not find the last text's old show time and hide it
+// unseen.
+TEST_F(ToastTest, ATextIsNotHiddenBeforeItsFirstFrame) {
+    clock_ = std::make_shared<FastClock>(clock_->nowSeconds(), 2);
+    AppClock::setSource(clock_);
+    Toast::create("old", true, 3);
+    stepFrames(1);
+    timeUp();
+    stepFrames(1);
+    ASSERT_FALSE(toast()->getRuning());
+    clock_->advanceMilliseconds(60000);
+
+    Toast::create("new", true, 3);
+    const long long start = clock_->nowSeconds();
+    App::protectedTiming();
+    // No frame until the timing thread has run its first round and slept one of its seconds.
+    for (int i = 0; i < 5000 && clock_->nowSeconds() == start; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_GT(clock_->nowSeconds(), start);
+    App::stopThreads();
+    stepFrames(1);
+    EXPECT_EQ("new", toast()->getCurrentText());
+    EXPECT_EQ("new", shownText());
+    EXPECT_EQ(running(), toast()->getNode()->getParent());
+}
+
 TEST_F(ToastTest, ANewSceneShowsTheSameTextOnceWithoutSliding) {
     Toast::create("hello", true, 3);
     stepFrames(30);
