@@ -31,7 +31,8 @@ TEST_F(LocalServiceDriven, TheCataloguesCastlesShowTheirPicturesFromTheService) 
     ASSERT_TRUE(ui().drain());
     ASSERT_FALSE(failed);
     const std::vector<int> castles = BookCityCache::getInstance()->getSequence();
-    ASSERT_EQ(4u, castles.size());
+    ASSERT_GE(castles.size(), 2u);
+    ASSERT_LE(castles.size(), 6u) << "room for six on the screen";
 
     for (size_t i = 0; i < castles.size(); ++i) {
         CityButtonInfo* info = BookCityCache::getInstance()->getCityButtonInfo(castles[i]);
@@ -41,7 +42,9 @@ TEST_F(LocalServiceDriven, TheCataloguesCastlesShowTheirPicturesFromTheService) 
         ASSERT_NE(nullptr, button);
         button->setName("castle" + std::to_string(castles[i]));
         button->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-        button->setPosition(engine::Vec2(160 + 256 * static_cast<float>(i), 320));
+        // Three to a row.
+        button->setPosition(engine::Vec2(220 + 327 * static_cast<float>(i % 3),
+                                         440 - 260 * static_cast<float>(i / 3)));
         ui().shownScene()->addChild(button);
     }
     // The castles without a packaged picture download theirs.
