@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/MRWTime.h"
-#include "bridge/ZanduAndroidJni.h"
+#include "app/ZanduAndroidJni.h"
 #include "host/HostScript.h"
 #include "support/SceneDriver.h"
 
