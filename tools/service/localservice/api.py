@@ -198,6 +198,7 @@ class Api:
         add(["GET"], UPDATE_PACKAGE_PATH, self.update_package)
         # Development controls (loopback only, not part of the app's API).
         add(["POST"], "/service/signed-in-elsewhere", self.control_signed_elsewhere)
+        add(["POST"], "/service/vip-days", self.control_vip_days)
 
     # Accounts -------------------------------------------------------------------------------
 
@@ -780,6 +781,14 @@ class Api:
     def update_package(self, request):
         return bytes_answer(_update_package(self.settings.app_version),
                             "application/vnd.android.package-archive")
+
+    def control_vip_days(self, request):
+        member = self._member(request)
+        days = request.integer("days")
+        if member is None or days is None or not -3650 <= days <= 3650:
+            return _fail_code("会员或天数无效")
+        self.store.set_vip_days(member["id"], days)
+        return json_answer({"code": 0})
 
     def control_signed_elsewhere(self, request):
         member = self._member(request)

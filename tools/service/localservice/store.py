@@ -21,9 +21,12 @@ FIRST_MEMBER_ID = 10001
 CODE_LIFETIME = 1800
 CODE_INTERVAL = 60
 CODE_ATTEMPTS = 5
+# The seeded account's WeChat binding (its QQ and Weibo stay unbound), so that the account page
+# shows both states.
+SAMPLE_WEIXIN = "wx_sample_13800"
 # Raised whenever the tables or the sample data change: a stored database of another version is
 # set aside and the service starts fresh, so that it never serves half-old sample data.
-DATA_VERSION = 2
+DATA_VERSION = 3
 
 SCHEMA = """
 CREATE TABLE IF NOT EXISTS members (
@@ -234,8 +237,9 @@ class Store:
                 else:
                     member_id = db.execute(
                         "INSERT INTO members (name, salt, password, sex, city, province, balance,"
-                        " created, updated) VALUES (?, ?, ?, 1, '杭州', '浙江', ?, ?, ?)",
-                        (account, salt, digest, balance, now, now)).lastrowid
+                        " weixin, created, updated)"
+                        " VALUES (?, ?, ?, 1, '杭州', '浙江', ?, ?, ?, ?)",
+                        (account, salt, digest, balance, SAMPLE_WEIXIN, now, now)).lastrowid
                     child_id = db.execute(
                         "INSERT INTO children (member_id, name, sex, birth)"
                         " VALUES (?, '小满', 2, '2020-05-01')", (member_id,)).lastrowid
@@ -337,6 +341,21 @@ class Store:
             return db.execute("UPDATE members SET sex = ?, city = ?, province = ?, updated = ?"
                               " WHERE id = ?",
                               (sex, city, province, self.now(), member_id)).rowcount == 1
+        return self._run(work)
+
+    def set_vip_days(self, member_id, days):
+        """Makes the member's VIP card end `days` from now (0 or less: it has ended), as if it
+        had been bought a year before; False for an unknown member."""
+
+        def work(db):
+            if db.execute("SELECT 1 FROM members WHERE id = ?", (member_id,)).fetchone() is None:
+                return False
+            now = self.now()
+            db.execute("INSERT OR REPLACE INTO vip (member_id, start, expire, times)"
+                       " VALUES (?, ?, ?, COALESCE((SELECT times FROM vip WHERE member_id = ?),"
+                       " 1))", (member_id, now - 365 * 86400, now + days * 86400, member_id))
+            return True
+
         return self._run(work)
 
     def mark_signed_elsewhere(self, member_id):

@@ -211,6 +211,11 @@ class GuestsChildrenAndMemberData(unittest.TestCase):
         self.assertEqual(75.0, history["data"]["timeCount"])
         _, vip = service.post("annualcard/CheckVipIdentity", memberId=str(member))
         self.assertIs(False, vip["isVip"], "the VIP cards are there to be bought")
+        _, login = service.post("member/login.do", username=ACCOUNT, password=PASSWORD,
+                                resource="android")
+        bindings = (login["data"]["weixin"], login["data"]["qq"], login["data"]["sina"])
+        self.assertGreater(len(bindings[0]), 3, "WeChat bound")
+        self.assertEqual(("", ""), bindings[1:], "QQ and Weibo not")
 
     def test_member_data_update(self):
         _, answer = service.post("member/updateMemberInfo.do", memberId=str(service.member_id),

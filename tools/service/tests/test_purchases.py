@@ -259,6 +259,19 @@ class VipCards(unittest.TestCase):
         self.assertEqual(365, info["data"]["expirationReminder"]["expireTime"])
         self.assertEqual(4010, fen(service.balance(guest)), "the card did not touch the balance")
 
+    def test_the_vip_days_control_sets_the_days_the_reminders_count(self):
+        guest = service.funded_member("days1")
+        for days, vip in ((3, True), (1, True), (0, False)):
+            with self.subTest(days=days):
+                self.assertEqual(0, service.post("/service/vip-days", memberId=str(guest),
+                                                 days=str(days))[1]["code"])
+                info = service.gateway("tarnwick.pay.selVipInfo", {"memberId": str(guest)})
+                self.assertEqual(days, info["data"]["expirationReminder"]["expireTime"])
+                self.assertIs(vip, service.post("annualcard/CheckVipIdentity",
+                                                memberId=str(guest))[1]["isVip"])
+        self.assertNotEqual(0, service.post("/service/vip-days", memberId="999999",
+                                            days="3")[1]["code"])
+
     def test_order_state(self):
         guest = service.funded_member("ord1")
         self.assertEqual(2, service.post("order/QueryOrderStatusnew.do", bookid="103",
