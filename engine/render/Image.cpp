@@ -2,6 +2,7 @@
 
 #include <png.h>
 // jpeglib.h needs FILE and size_t declared first.
+#include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -57,6 +58,127 @@ uint8_t unpremultiplied(uint8_t channel, uint8_t alpha) {
         return 0;
     unsigned value = (channel * 255u + alpha / 2) / alpha;
     return static_cast<uint8_t>(value > 255 ? 255 : value);
+}
+
+// The PNG being read and what the reading leaves; it lives outside the function that libpng's
+// error handler jumps back into, so nothing in it is lost by the jump.
+struct PngDecode {
+    const uint8_t* bytes = nullptr;
+    size_t size = 0;
+    size_t at = 0;
+    char message[160] = {};
+    bool sizeRefused = false;
+    png_uint_32 width = 0;
+    png_uint_32 height = 0;
+    std::vector<uint8_t> wide;  // 16-bit samples (big-endian RGBA) before they become 8-bit
+};
+
+void pngRead(png_structp png, png_bytep out, png_size_t count) {
+    auto* decode = static_cast<PngDecode*>(png_get_io_ptr(png));
+    if (count > decode->size - decode->at)
+        png_error(png, "the file is cut short");
+    std::memcpy(out, decode->bytes + decode->at, count);
+    decode->at += count;
+}
+
+void pngError(png_structp png, png_const_charp message) {
+    auto* decode = static_cast<PngDecode*>(png_get_error_ptr(png));
+    std::snprintf(decode->message, sizeof decode->message, "%s", message);
+    png_longjmp(png, 1);
+}
+
+// Warnings (an unusual colour profile, a damaged text chunk) leave a picture that can be shown.
+void pngWarning(png_structp, png_const_charp) {}
+
+// Screens show sRGB. A picture without a gAMA or sRGB chunk is taken as sRGB already, whatever
+// its bit depth, as browsers take it (libpng's simplified reader takes untagged 16-bit samples
+// as linear light and shows them far too bright). A gAMA that is sRGB's own needs nothing.
+bool needsGammaConversion(double fileGamma) {
+    constexpr double kSrgbFileGamma = 1 / 2.2;
+    return fileGamma > 0 && std::fabs(fileGamma / kSrgbFileGamma - 1) >= 0.01;
+}
+
+double srgbEncoded(double linear) {
+    return linear <= 0.0031308 ? 12.92 * linear : 1.055 * std::pow(linear, 1 / 2.4) - 0.055;
+}
+
+// 8-bit sRGB for each of `levels` sample values of a picture of gamma `fileGamma`
+// (sample = linear ^ fileGamma).
+std::vector<uint8_t> gammaTable(size_t levels, double fileGamma) {
+    std::vector<uint8_t> table(levels);
+    const double top = static_cast<double>(levels - 1);
+    for (size_t v = 0; v < levels; ++v) {
+        const double linear = std::pow(static_cast<double>(v) / top, 1 / fileGamma);
+        table[v] = static_cast<uint8_t>(std::lround(255 * srgbEncoded(linear)));
+    }
+    return table;
+}
+
+// Reads the picture into 8-bit straight RGBA; false when libpng gave up (the reason is in
+// `decode.message`) or the size is refused. libpng's error handler jumps back here.
+bool readPng(png_structp png, png_infop info, PngDecode& decode, std::vector<uint8_t>& pixels) {
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_set_read_fn(png, &decode, pngRead);
+    png_read_info(png, info);
+    int depth = 0;
+    int colour = 0;
+    png_get_IHDR(png, info, &decode.width, &decode.height, &depth, &colour, nullptr, nullptr,
+                 nullptr);
+    const png_uint_32 width = decode.width;
+    const png_uint_32 height = decode.height;
+    if (width == 0 || height == 0 || width > 16384 || height > 16384) {
+        decode.sizeRefused = true;
+        return false;
+    }
+    // Every kind of PNG becomes RGBA, 8 bits a sample, or 16 for 16-bit pictures until the
+    // gamma step below.
+    if (colour == PNG_COLOR_TYPE_PALETTE)
+        png_set_palette_to_rgb(png);
+    if (colour == PNG_COLOR_TYPE_GRAY && depth < 8)
+        png_set_expand_gray_1_2_4_to_8(png);
+    const bool colourKey = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    if (colourKey)
+        png_set_tRNS_to_alpha(png);
+    if (colour == PNG_COLOR_TYPE_GRAY || colour == PNG_COLOR_TYPE_GRAY_ALPHA)
+        png_set_gray_to_rgb(png);
+    if ((colour & PNG_COLOR_MASK_ALPHA) == 0 && !colourKey)
+        png_set_filler(png, 0xffff, PNG_FILLER_AFTER);
+    const int passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    const bool wide = depth == 16;
+    const size_t rowBytes = static_cast<size_t>(width) * (wide ? 8 : 4);
+    if (png_get_rowbytes(png, info) != rowBytes)
+        png_error(png, "unexpected row size after conversion");
+    double fileGamma = 0;
+    const bool convert = png_get_gAMA(png, info, &fileGamma) && needsGammaConversion(fileGamma);
+
+    std::vector<uint8_t>& rows = wide ? decode.wide : pixels;
+    rows.assign(rowBytes * height, 0);
+    // Each pass of an interlaced picture fills in more pixels of the same rows.
+    for (int pass = 0; pass < passes; ++pass) {
+        for (png_uint_32 y = 0; y < height; ++y)
+            png_read_row(png, rows.data() + y * rowBytes, nullptr);
+    }
+    const size_t count = static_cast<size_t>(width) * height;
+    if (wide) {
+        const std::vector<uint8_t> table =
+            convert ? gammaTable(65536, fileGamma) : std::vector<uint8_t>();
+        pixels.resize(count * 4);
+        for (size_t i = 0; i < count * 4; ++i) {
+            const unsigned v = (unsigned{decode.wide[2 * i]} << 8) | decode.wide[2 * i + 1];
+            pixels[i] =
+                convert && i % 4 != 3 ? table[v] : static_cast<uint8_t>((v * 255u + 32767) / 65535);
+        }
+        std::vector<uint8_t>().swap(decode.wide);
+    } else if (convert) {
+        const std::vector<uint8_t> table = gammaTable(256, fileGamma);
+        for (size_t i = 0; i < count * 4; ++i) {
+            if (i % 4 != 3)
+                pixels[i] = table[pixels[i]];
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -119,27 +241,28 @@ bool Image::initWithRawData(const uint8_t* rgba, int width, int height, bool pre
 }
 
 bool Image::decodePNG(const uint8_t* bytes, size_t size, const std::string& sourceName) {
-    png_image png;
-    std::memset(&png, 0, sizeof png);
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&png, bytes, size)) {
-        log("Image: %s: broken PNG (%s)", sourceName.c_str(), png.message);
+    PngDecode decode;
+    decode.bytes = bytes;
+    decode.size = size;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &decode, pngError, pngWarning);
+    png_infop info = png == nullptr ? nullptr : png_create_info_struct(png);
+    if (info == nullptr) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        log("Image: %s: out of memory for the PNG reader", sourceName.c_str());
         return false;
     }
-    png.format = PNG_FORMAT_RGBA;
-    if (png.width == 0 || png.height == 0 || png.width > 16384 || png.height > 16384) {
-        log("Image: %s: unsupported PNG size %u x %u", sourceName.c_str(), png.width, png.height);
-        png_image_free(&png);
+    const bool read = readPng(png, info, decode, pixels_);
+    png_destroy_read_struct(&png, &info, nullptr);
+    if (!read) {
+        if (decode.sizeRefused)
+            log("Image: %s: unsupported PNG size %u x %u", sourceName.c_str(), decode.width,
+                decode.height);
+        else
+            log("Image: %s: broken PNG (%s)", sourceName.c_str(), decode.message);
         return false;
     }
-    pixels_.resize(PNG_IMAGE_SIZE(png));
-    if (!png_image_finish_read(&png, nullptr, pixels_.data(), 0, nullptr)) {
-        log("Image: %s: broken PNG (%s)", sourceName.c_str(), png.message);
-        png_image_free(&png);
-        return false;
-    }
-    width_ = static_cast<int>(png.width);
-    height_ = static_cast<int>(png.height);
+    width_ = static_cast<int>(decode.width);
+    height_ = static_cast<int>(decode.height);
     return true;
 }
 

@@ -16,8 +16,9 @@ public:
 
     Image() = default;
 
-    /// Decodes PNG or JPEG bytes (told apart by their signature). On failure logs `sourceName`
-    /// and the reason, leaves the image empty and returns false.
+    /// Decodes PNG or JPEG bytes (told apart by their signature). PNGs of every colour type and
+    /// depth become 8-bit sRGB: untagged ones are sRGB already; a gAMA chunk is honoured. On
+    /// failure logs `sourceName` and the reason, leaves the image empty and returns false.
     bool initWithImageData(const uint8_t* bytes, size_t size, const std::string& sourceName);
     /// Reads and decodes a file found through FileUtils.
     bool initWithImageFile(const std::string& path);

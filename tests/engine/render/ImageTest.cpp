@@ -2,12 +2,18 @@
 
 // jpeglib.h needs FILE and size_t declared first.
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include <jpeglib.h>
 
 #include "RenderTestSupport.h"
 #include "engine/render/Image.h"
+#include "support/TempDir.h"
 
 using engine::Color4B;
 using engine::Image;
@@ -67,6 +73,57 @@ TEST(ImageTest, PngRoundTripKeepsStraightAlpha) {
     EXPECT_EQ(at(decoded, 0, 0), Color4B(255, 0, 0, 255));
     EXPECT_EQ(at(decoded, 1, 0), Color4B(0, 255, 0, 128));
     EXPECT_EQ(at(decoded, 1, 1), Color4B(10, 20, 30, 40));
+}
+
+std::vector<uint8_t> fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in),
+                                std::istreambuf_iterator<char>());
+}
+
+// Every colour type and depth, interlaced or not, untagged or with gAMA or sRGB, against what an
+// independent decoder (Pillow, through tests/engine/render/png_set.py) and the file's gamma say
+// an sRGB screen shows. Untagged pictures are sRGB at every depth: 16-bit ones included.
+TEST(ImageTest, EveryKindOfPngShowsTheColoursAnSrgbScreenShould) {
+    const char* root = std::getenv("ENGINE_RES_DIR");
+    ASSERT_NE(root, nullptr);
+    testsupport::TempDir dir("png-set");
+    const std::string command =
+        std::string("/usr/bin/python3 ") + root + "/tests/engine/render/png_set.py " + dir.path();
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::ifstream listing(dir / "list.txt");
+    std::string line;
+    int pictures = 0;
+    while (std::getline(listing, line)) {
+        std::istringstream fields(line);
+        std::string name;
+        int width = 0;
+        int height = 0;
+        int tolerance = 0;
+        fields >> name >> width >> height >> tolerance;
+        SCOPED_TRACE(name);
+        ++pictures;
+        const std::vector<uint8_t> png = fileBytes(dir / (name + ".png"));
+        const std::vector<uint8_t> expected = fileBytes(dir / (name + ".rgba"));
+        Image image;
+        ASSERT_TRUE(image.initWithImageData(png.data(), png.size(), name));
+        ASSERT_EQ(image.getWidth(), width);
+        ASSERT_EQ(image.getHeight(), height);
+        ASSERT_EQ(image.getDataLength(), expected.size());
+        int worst = 0;
+        size_t worstAt = 0;
+        for (size_t i = 0; i < expected.size(); ++i) {
+            const int off = std::abs(int(image.getData()[i]) - int(expected[i]));
+            if (off > worst) {
+                worst = off;
+                worstAt = i;
+            }
+        }
+        EXPECT_LE(worst, tolerance)
+            << "pixel " << worstAt / 4 << " channel " << worstAt % 4 << ": "
+            << int(image.getData()[worstAt]) << " instead of " << int(expected[worstAt]);
+    }
+    EXPECT_EQ(pictures, 33);
 }
 
 TEST(ImageTest, PremultipliedPixelsAreSavedAsStraightAlpha) {
