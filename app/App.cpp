@@ -122,14 +122,14 @@ const char* App::getString(const char* key) {
     {
         // Loaded once; the texts are never changed afterwards, so the returned pointers stay
         // valid. An absent file is looked for again on the next call.
-        std::lock_guard<std::mutex> lock(app->stringsMutex_);
-        if (app->strings_.empty()) {
+        auto texts = app->texts_.lock();
+        if (texts->empty()) {
             for (const auto& entry : files()->getValueMapFromFile("strings.xml")) {
-                app->strings_.emplace(entry.first, entry.second.asString());
+                texts->emplace(entry.first, entry.second.asString());
             }
         }
-        auto entry = key == nullptr ? app->strings_.end() : app->strings_.find(key);
-        if (entry != app->strings_.end())
+        auto entry = key == nullptr ? texts->end() : texts->find(key);
+        if (entry != texts->end())
             found = entry->second.c_str();
     }
     if (found != nullptr)
@@ -143,9 +143,9 @@ const char* App::getString(const char* key) {
 bool App::getData(const std::string& path, engine::Data& out) {
     App* app = GetInstance();
     {
-        std::lock_guard<std::mutex> lock(app->cacheMutex_);
-        auto found = app->fileData_.find(path);
-        if (found != app->fileData_.end()) {
+        auto cache = app->layoutCache_.lock();
+        auto found = cache->find(path);
+        if (found != cache->end()) {
             out = found->second;
             return true;
         }
@@ -162,8 +162,8 @@ bool App::addData(const std::string& path, engine::Data& out) {
         return false;
     App* app = GetInstance();
     {
-        std::lock_guard<std::mutex> lock(app->cacheMutex_);
-        app->fileData_[path] = bytes;
+        auto cache = app->layoutCache_.lock();
+        (*cache)[path] = bytes;
     }
     out = std::move(bytes);
     log(path + " add csb File cache");

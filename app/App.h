@@ -15,6 +15,8 @@
 
 #include <rapidjson/document.h>
 
+#include "app/AppState.h"
+#include "app/Guarded.h"
 #include "app/MRWStruct.h"
 #include "app/StopSignal.h"
 #include "engine/base/Data.h"
@@ -27,7 +29,8 @@
 /// packets, the shared key cache) with the log-out reset, and the two background threads: the
 /// manage thread, which drives the HTTP and picture queues every 2 s while work is pending, and
 /// the 1-second timing thread (deferred releases, toast timing, the rest reminder, retried file
-/// deletions). Every fixed wait goes through AppClock.
+/// deletions). Every fixed wait goes through AppClock. Its state lives in small owners, each
+/// with its own lock (app/AppState.h, app/Guarded.h).
 ///
 /// Threads: `log`, `writeLog`, `getString`, the path getters, the file helpers and the time
 /// helpers may be called from any thread. The member state is guarded by one lock, so its
@@ -228,40 +231,20 @@ private:
     static void advanceToast(long long now);
     static void retryFileDeletions();
 
-    // Member state
-    std::mutex memberMutex_;
-    std::map<std::string, long long> times_;
-    std::map<int, int> vipBooks_;
-    std::map<int, int> buyBooks_;
-    std::map<int, int> borrowBooks_;
-    std::map<int, std::string> playUrls_;
-    std::vector<MRWStructMap> redPackets_;
-    long long verifyCodeTime_ = 0;
+    // Each owner keeps its own lock (app/AppState.h).
+    Guarded<MemberRecords> member_;
     std::atomic<int> protectMinutes_{0};
     std::atomic<bool> onlyWifi_{true};
-    std::mutex dataMutex_;
+    std::mutex dataMutex_;  // guards myData
+    Guarded<LayoutCache> layoutCache_;
+    Guarded<AppTexts> texts_;
 
-    // Layout cache and texts
-    std::mutex cacheMutex_;
-    std::map<std::string, engine::Data> fileData_;
-    std::mutex stringsMutex_;
-    std::unordered_map<std::string, std::string> strings_;
-
-    // Threads
-    std::mutex threadsMutex_;
-    std::thread manageThread_;
-    std::thread timingThread_;
+    Guarded<BackgroundThreads> threads_;
     std::atomic<bool> timingRunning_{false};
     StopSignal stop_;
-    std::mutex shortMutex_;
-    std::condition_variable shortDone_;
-    int shortThreads_ = 0;
-    std::mutex hookMutex_;
-    std::function<void()> manageEndingHook_;
-
-    std::mutex timingMutex_;
-    std::deque<MRWStruct> releaseQueue_;
-    std::map<std::string, std::string> filesToDelete_;
+    ShortThreads shortThreads_;
+    Guarded<std::function<void()>> manageEndingHook_;
+    Guarded<TimingLists> timing_;
     std::atomic<bool> toastHandOver_{false};
     engine::RefPtr<engine::Ref> remembered_;
     std::atomic<bool> backGate_{true};

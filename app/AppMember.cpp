@@ -46,26 +46,26 @@ std::mutex& App::getDataMutex() {
 
 void App::addTime(const std::string& key, long long value) {
     App* app = GetInstance();
-    std::lock_guard<std::mutex> lock(app->memberMutex_);
-    app->times_[key] = value;
-    if (app->times_.size() > kMaxTimeKeys)
-        app->times_.clear();
+    auto member = app->member_.lock();
+    member->times[key] = value;
+    if (member->times.size() > kMaxTimeKeys)
+        member->times.clear();
 }
 
 long long App::getTime(const std::string& key, long long defaultValue) {
     App* app = GetInstance();
-    std::lock_guard<std::mutex> lock(app->memberMutex_);
-    auto found = app->times_.find(key);
-    return found == app->times_.end() ? defaultValue : found->second;
+    auto member = app->member_.lock();
+    auto found = member->times.find(key);
+    return found == member->times.end() ? defaultValue : found->second;
 }
 
 void App::addvipBook(int bookId) {
     App* app = GetInstance();
     std::string path = memberFile("vipBook", "vipbook_");
-    std::lock_guard<std::mutex> lock(app->memberMutex_);
-    app->vipBooks_[bookId] = static_cast<int>(MRWLayer::getCurrentTime4Second());
+    auto member = app->member_.lock();
+    member->vipBooks[bookId] = static_cast<int>(MRWLayer::getCurrentTime4Second());
     std::map<std::string, std::string> record;
-    for (const auto& entry : app->vipBooks_) {
+    for (const auto& entry : member->vipBooks) {
         record[std::to_string(entry.first)] = std::to_string(entry.second);
     }
     // Written under the lock so that the file always matches the latest map.
@@ -75,88 +75,88 @@ void App::addvipBook(int bookId) {
 void App::loadvipBookCache() {
     std::map<int, int> books = readBookFile(memberFile("vipBook", "vipbook_"));
     App* app = GetInstance();
-    std::lock_guard<std::mutex> lock(app->memberMutex_);
-    app->vipBooks_ = std::move(books);
+    auto member = app->member_.lock();
+    member->vipBooks = std::move(books);
 }
 
 void App::loadBuyBookCache() {
     std::map<int, int> books = readBookFile(memberFile("buyBook", "buybook_"));
     App* app = GetInstance();
-    std::lock_guard<std::mutex> lock(app->memberMutex_);
-    app->buyBooks_ = std::move(books);
+    auto member = app->member_.lock();
+    member->buyBooks = std::move(books);
 }
 
 void App::loadBorrowBookCache() {
     std::map<int, int> books = readBookFile(memberFile("borrowBook", "borrowbook_"));
     App* app = GetInstance();
-    std::lock_guard<std::mutex> lock(app->memberMutex_);
-    app->borrowBooks_ = std::move(books);
+    auto member = app->member_.lock();
+    member->borrowBooks = std::move(books);
 }
 
 std::map<int, int> App::getVipBookMap() {
     App* app = GetInstance();
-    std::lock_guard<std::mutex> lock(app->memberMutex_);
-    return app->vipBooks_;
+    auto member = app->member_.lock();
+    return member->vipBooks;
 }
 
 std::map<int, int> App::getBuyBookMap() {
     App* app = GetInstance();
-    std::lock_guard<std::mutex> lock(app->memberMutex_);
-    return app->buyBooks_;
+    auto member = app->member_.lock();
+    return member->buyBooks;
 }
 
 std::map<int, int> App::getBorrowBookMap() {
     App* app = GetInstance();
-    std::lock_guard<std::mutex> lock(app->memberMutex_);
-    return app->borrowBooks_;
+    auto member = app->member_.lock();
+    return member->borrowBooks;
 }
 
 void App::addBuyBook(int bookId, int second) {
     App* app = GetInstance();
-    std::lock_guard<std::mutex> lock(app->memberMutex_);
-    app->buyBooks_[bookId] = second;
+    auto member = app->member_.lock();
+    member->buyBooks[bookId] = second;
 }
 
 void App::setVipBookMap(std::map<int, int> books) {
     App* app = GetInstance();
-    std::lock_guard<std::mutex> lock(app->memberMutex_);
-    app->vipBooks_ = std::move(books);
+    auto member = app->member_.lock();
+    member->vipBooks = std::move(books);
 }
 
 void App::setBuyBookMap(std::map<int, int> books) {
     App* app = GetInstance();
-    std::lock_guard<std::mutex> lock(app->memberMutex_);
-    app->buyBooks_ = std::move(books);
+    auto member = app->member_.lock();
+    member->buyBooks = std::move(books);
 }
 
 void App::clearPlayUrlMap() {
     App* app = GetInstance();
-    std::lock_guard<std::mutex> lock(app->memberMutex_);
-    app->playUrls_.clear();
+    auto member = app->member_.lock();
+    member->playUrls.clear();
 }
 
 void App::setPlayUrl(int bookId, const std::string& url) {
     App* app = GetInstance();
-    std::lock_guard<std::mutex> lock(app->memberMutex_);
-    app->playUrls_[bookId] = url;
+    auto member = app->member_.lock();
+    member->playUrls[bookId] = url;
 }
 
 std::map<int, std::string> App::getPlayUrlMap() {
     App* app = GetInstance();
-    std::lock_guard<std::mutex> lock(app->memberMutex_);
-    return app->playUrls_;
+    auto member = app->member_.lock();
+    return member->playUrls;
 }
 
 std::vector<MRWStructMap> App::getRedPackets() {
     App* app = GetInstance();
-    std::lock_guard<std::mutex> lock(app->memberMutex_);
-    return app->redPackets_;
+    auto member = app->member_.lock();
+    return member->redPackets;
 }
 
 void App::setRedPackets(std::vector<MRWStructMap> packets) {
     App* app = GetInstance();
-    std::lock_guard<std::mutex> lock(app->memberMutex_);
-    app->redPackets_ = std::move(packets);
+    auto member = app->member_.lock();
+    member->redPackets = std::move(packets);
 }
 
 std::vector<std::pair<int, int>> App::sortMapToVector(const std::unordered_map<int, int>& map) {
@@ -170,16 +170,16 @@ std::vector<std::pair<int, int>> App::sortMapToVector(const std::map<int, int>& 
 void App::startTime() {
     long long now = getCurrentTime();
     App* app = GetInstance();
-    std::lock_guard<std::mutex> lock(app->memberMutex_);
-    if (app->verifyCodeTime_ > 0 && app->verifyCodeTime_ + kVerifyCodeWait >= now)
+    auto member = app->member_.lock();
+    if (member->verifyCodeTime > 0 && member->verifyCodeTime + kVerifyCodeWait >= now)
         return;
-    app->verifyCodeTime_ = now;
+    member->verifyCodeTime = now;
 }
 
 long long App::getVerifyCodeTime() {
     App* app = GetInstance();
-    std::lock_guard<std::mutex> lock(app->memberMutex_);
-    return app->verifyCodeTime_;
+    auto member = app->member_.lock();
+    return member->verifyCodeTime;
 }
 
 int App::getProtectMinutes() {
@@ -231,17 +231,17 @@ void App::cancelData() {
         app->myData.clear();
     }
     {
-        std::lock_guard<std::mutex> lock(app->memberMutex_);
-        app->redPackets_.clear();
+        auto member = app->member_.lock();
+        member->redPackets.clear();
     }
     MRWLayer::DeleteDirectory(writable() + "temp");
     MRWLayer::DeleteDirectory(writable() + "Data");
     {
-        std::lock_guard<std::mutex> lock(app->memberMutex_);
-        app->playUrls_.clear();
-        app->buyBooks_.clear();
-        app->vipBooks_.clear();
-        app->borrowBooks_.clear();
+        auto member = app->member_.lock();
+        member->playUrls.clear();
+        member->buyBooks.clear();
+        member->vipBooks.clear();
+        member->borrowBooks.clear();
     }
     // The caches, lists and waiting server calls, then the writable directories anew.
     AppHooks::runLogOutSteps(AppHooks::LogOutPhase::AfterFiles);

@@ -38,12 +38,12 @@ void App::manageThread() {
     if (threadRuning.exchange(true))
         return;
     App* app = GetInstance();
-    std::lock_guard<std::mutex> lock(app->threadsMutex_);
+    auto threads = app->threads_.lock();
     // The previous manage thread has let go of the flag and is on its way out.
-    if (app->manageThread_.joinable())
-        app->manageThread_.join();
+    if (threads->manage.joinable())
+        threads->manage.join();
     try {
-        app->manageThread_ = std::thread(runManageThread);
+        threads->manage = std::thread(runManageThread);
     } catch (const std::system_error& error) {
         threadRuning.store(false);
         log(std::string("App::manageThread cannot start: ") + error.what());
@@ -65,9 +65,9 @@ void App::runManageThread() {
             }
         } while (message.load() > 0);
         {
-            std::lock_guard<std::mutex> lock(app->hookMutex_);
-            if (app->manageEndingHook_)
-                app->manageEndingHook_();
+            auto hook = app->manageEndingHook_.lock();
+            if (*hook)
+                (*hook)();
         }
         threadRuning.store(false);
         // Work added after the last check but before the flag was cleared saw the flag still set
@@ -82,8 +82,7 @@ void App::runManageThread() {
 
 void App::setManageThreadEndingHook(std::function<void()> hook) {
     App* app = GetInstance();
-    std::lock_guard<std::mutex> lock(app->hookMutex_);
-    app->manageEndingHook_ = std::move(hook);
+    *app->manageEndingHook_.lock() = std::move(hook);
 }
 
 // Timing thread ----------------------------------------------------------------------------------
@@ -92,11 +91,11 @@ void App::protectedTiming() {
     App* app = GetInstance();
     if (app->timingRunning_.exchange(true))
         return;
-    std::lock_guard<std::mutex> lock(app->threadsMutex_);
-    if (app->timingThread_.joinable())
-        app->timingThread_.join();
+    auto threads = app->threads_.lock();
+    if (threads->timing.joinable())
+        threads->timing.join();
     try {
-        app->timingThread_ = std::thread(threadTiming, getCurrentTime());
+        threads->timing = std::thread(threadTiming, getCurrentTime());
     } catch (const std::system_error& error) {
         app->timingRunning_.store(false);
         log(std::string("App::protectedTiming cannot start: ") + error.what());
@@ -148,20 +147,20 @@ void App::addDeferredRelease(const std::string& label, engine::Ref* ref) {
     if (ref == nullptr)
         return;
     App* app = GetInstance();
-    std::lock_guard<std::mutex> lock(app->timingMutex_);
-    app->releaseQueue_.emplace_back(getCurrentTime(), label, ref);
+    auto timing = app->timing_.lock();
+    timing->releaseQueue.emplace_back(getCurrentTime(), label, ref);
 }
 
 void App::releaseDueEntries(long long now) {
     App* app = GetInstance();
     std::vector<std::pair<std::string, engine::Ref*>> due;
     {
-        std::lock_guard<std::mutex> lock(app->timingMutex_);
-        while (!app->releaseQueue_.empty() &&
-               now - app->releaseQueue_.front().int64Data >= kReleaseDelaySeconds) {
-            due.emplace_back(app->releaseQueue_.front().stringData,
-                             app->releaseQueue_.front().refData);
-            app->releaseQueue_.pop_front();
+        auto timing = app->timing_.lock();
+        while (!timing->releaseQueue.empty() &&
+               now - timing->releaseQueue.front().int64Data >= kReleaseDelaySeconds) {
+            due.emplace_back(timing->releaseQueue.front().stringData,
+                             timing->releaseQueue.front().refData);
+            timing->releaseQueue.pop_front();
         }
     }
     for (auto& entry : due) {
@@ -193,22 +192,22 @@ void App::advanceToast(long long now) {
 
 void App::addFileToDelete(const std::string& path) {
     App* app = GetInstance();
-    std::lock_guard<std::mutex> lock(app->timingMutex_);
-    app->filesToDelete_[path] = "";
+    auto timing = app->timing_.lock();
+    timing->filesToDelete[path] = "";
 }
 
 size_t App::getFilesToDeleteCount() {
     App* app = GetInstance();
-    std::lock_guard<std::mutex> lock(app->timingMutex_);
-    return app->filesToDelete_.size();
+    auto timing = app->timing_.lock();
+    return timing->filesToDelete.size();
 }
 
 void App::retryFileDeletions() {
     App* app = GetInstance();
     std::vector<std::string> paths;
     {
-        std::lock_guard<std::mutex> lock(app->timingMutex_);
-        for (const auto& entry : app->filesToDelete_)
+        auto timing = app->timing_.lock();
+        for (const auto& entry : timing->filesToDelete)
             paths.push_back(entry.first);
     }
     std::vector<std::string> done;
@@ -218,29 +217,23 @@ void App::retryFileDeletions() {
         if (std::remove(path.c_str()) == 0 || errno == ENOENT)
             done.push_back(path);
     }
-    std::lock_guard<std::mutex> lock(app->timingMutex_);
+    auto timing = app->timing_.lock();
     for (const std::string& path : done)
-        app->filesToDelete_.erase(path);
+        timing->filesToDelete.erase(path);
 }
 
 // Short threads ----------------------------------------------------------------------------------
 
 void App::startShortThread(std::function<void()> body) {
     App* app = GetInstance();
-    {
-        std::lock_guard<std::mutex> lock(app->shortMutex_);
-        ++app->shortThreads_;
-    }
+    app->shortThreads_.started();
     try {
         std::thread([app, body = std::move(body)] {
             body();
-            std::lock_guard<std::mutex> lock(app->shortMutex_);
-            --app->shortThreads_;
-            app->shortDone_.notify_all();
+            app->shortThreads_.finished();
         }).detach();
     } catch (const std::system_error& error) {
-        std::lock_guard<std::mutex> lock(app->shortMutex_);
-        --app->shortThreads_;
+        app->shortThreads_.finished();
         log(std::string("App: cannot start a thread: ") + error.what());
     }
 }
@@ -289,15 +282,12 @@ void App::stopThreads() {
 }
 
 void App::stopAll() {
-    std::lock_guard<std::mutex> lock(threadsMutex_);
+    auto threads = threads_.lock();
     stop_.requestStop();
-    if (manageThread_.joinable())
-        manageThread_.join();
-    if (timingThread_.joinable())
-        timingThread_.join();
-    {
-        std::unique_lock<std::mutex> shortLock(shortMutex_);
-        shortDone_.wait(shortLock, [this] { return shortThreads_ == 0; });
-    }
+    if (threads->manage.joinable())
+        threads->manage.join();
+    if (threads->timing.joinable())
+        threads->timing.join();
+    shortThreads_.waitUntilNone();
     stop_.reset();
 }
