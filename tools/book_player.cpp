@@ -12,13 +12,18 @@
 #include "engine/events/TouchInjector.h"
 #include "engine/platform/AppWindow.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/FontAtlas.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Menu.h"
 #include "player/BookController.h"
 #include "player/BookParser.h"
 #include "player/PageLayer.h"
+#include "player/PixelCollision.h"
 #include "player/game/GameAutoPlayer.h"
 #include "player/game/GameLayer.h"
 
@@ -117,6 +122,22 @@ struct Run {
     }
 };
 
+// Ends the run on every road: the scenes and everything they hold go before the GL context
+// does. A texture that outlives the context was leaked; that fails the run.
+int finish(Run& run, int status) {
+    engine::Director::getInstance()->reset();
+    PixelCollision::destroyInstance();
+    engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
+    engine::TextureCache::getInstance()->removeAllTextures();
+    engine::FontAtlasCache::getInstance()->removeUnused();
+    run.window.close();
+    if (int left = engine::Texture2D::liveTextureCount()) {
+        std::printf("book_player: %d textures outlive the GL context\n", left);
+        return status == 0 ? 2 : status;
+    }
+    return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -154,8 +175,7 @@ int main(int argc, char** argv) {
     int code = parser->bookJsonParser(book, 0.818f, 0.96f, "android");
     if (code != 0) {
         std::printf("cannot open %s: code %d\n", book.c_str(), code);
-        run.window.close();
-        return 1;
+        return finish(run, 1);
     }
     std::printf("playing %s (%d pages)\n", book.c_str(), parser->bookData().getPages());
     int status = 0;
@@ -196,7 +216,5 @@ int main(int argc, char** argv) {
         status = 1;
     parser->bookQuit();
     run.frames(2);
-    director->reset();
-    run.window.close();
-    return status;
+    return finish(run, status);
 }

@@ -14,15 +14,15 @@ std::string GameController::getDrawFilePath() const {
 
 void GameController::setCurrentPage(int page) {
     BookParser* parser = BookParser::getInstance();
-    const BookData& book = parser->bookData();
-    bookPath_ = book.getBookPath().empty() ? parser->getBookPath() : book.getBookPath();
+    book_ = parser->bookData();
+    bookPath_ = book_.getBookPath().empty() ? parser->getBookPath() : book_.getBookPath();
     resourcesScale_ = parser->getResourcesScale();
     drawFilePath_ = parser->getDrawFilePath();
-    const auto pages = book.getPageData();
-    auto it = pages.find(page);
-    if (it == pages.end())
+    const PageData* found = book_.findPage(page);
+    if (found == nullptr)
         return;
-    const PageData& data = it->second;
+    page_ = *found;
+    const PageData& data = page_;
     currentPage_ = page;
     gameType_ = data.getGameType();
     isOrder_ = data.getIsOrder();

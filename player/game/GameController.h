@@ -8,8 +8,11 @@
 #include "engine/base/Ref.h"
 #include "engine/render/Sprite.h"
 #include "player/AnimationGroupData.h"
+#include "player/BookData.h"
 #include "player/ComplexLineData.h"
 #include "player/KeyPathData.h"
+#include "player/PageData.h"
+#include "player/ParticleSystemData.h"
 #include "player/SpriteData.h"
 
 namespace PQ {
@@ -30,6 +33,18 @@ public:
     /// sprites, groups, key paths, line groups, render rectangle, types, folder, scale and the
     /// drawing folder. No such page: the page's values stay as they were.
     void setCurrentPage(int page);
+
+    /// Copies of the book and of its page as setCurrentPage took them (empty before).
+    BookData getBookData() const { return book_; }
+    PageData getPageData() const { return page_; }
+    /// The book's page count, the page's type ("game"), its narration's sound id and its
+    /// particle effects, read from those copies.
+    int getBookPages() const { return book_.getPages(); }
+    std::string getPageType() const { return page_.getPageType(); }
+    std::string getPlayBackgroundMusic() const { return page_.getSoundId(); }
+    std::vector<ParticleSystemData> getParticleSystemData() const {
+        return page_.getParticleSystemData();
+    }
 
     /// The page's narration interrupt value, used when sprite sounds play.
     std::string getInterrupt() const { return interrupt_; }
@@ -82,6 +97,8 @@ public:
     void setAnimationGroupDataVector(const std::vector<AnimationGroupData>& g) { groups_ = g; }
 
 private:
+    BookData book_;
+    PageData page_;
     std::vector<AnimationGroupData> groups_;
     std::vector<GameSpriteData> gameSprites_;
     std::vector<KeyPathData> keyPaths_;
