@@ -43,10 +43,11 @@ inline const std::vector<std::string>& bookNames() {
 }
 
 /// What the packages are made from: every source file's name, size and time.
-inline std::string bookSourcesStamp(const std::string& root) {
+inline std::string bookSourcesStamp(const std::string& root,
+                                    const std::vector<std::string>& names) {
     std::vector<fs::path> files;
     std::error_code error;
-    for (const std::string& name : bookNames()) {
+    for (const std::string& name : names) {
         for (fs::recursive_directory_iterator it(root + "/samples/books/" + name, error), end;
              !error && it != end; it.increment(error)) {
             if (it->is_regular_file())
@@ -67,12 +68,13 @@ inline std::string bookSourcesStamp(const std::string& root) {
     return stamp.str();
 }
 
-/// Runs the book maker into `dir` for the packages of `bookNames`; false (with the reason in
-/// `why`) when it failed or took more than a minute.
-inline bool makeBooks(const std::string& root, const std::string& dir, std::string& why) {
+/// Runs the book maker into `dir` for the packages named; false (with the reason in `why`)
+/// when it failed or took more than a minute.
+inline bool makeBooks(const std::string& root, const std::string& dir,
+                      const std::vector<std::string>& names, std::string& why) {
     std::vector<std::string> args = {"python3", root + "/tools/bookmaker/bookmaker.py", "--out",
                                      dir};
-    for (const std::string& name : bookNames())
+    for (const std::string& name : names)
         args.push_back(name);
     const std::string log = dir + "/bookmaker.log";
     ChildProcess maker;
@@ -94,8 +96,10 @@ inline bool makeBooks(const std::string& root, const std::string& dir, std::stri
 /// The sample packages, made once and kept in `cacheDir` (next to the test program) until their
 /// sources change. Several test processes may ask at once (CTest runs each test in its own
 /// process): a lock file lets one of them make the packages while the others wait. Returns the
-/// folder, or "" with the reason in `why`.
-inline std::string sampleBooks(const std::string& cacheDir, std::string& why) {
+/// folder, or "" with the reason in `why`. `names` are the packages made (`bookNames` unless
+/// given); a cache folder holds one such list.
+inline std::string sampleBooks(const std::string& cacheDir, std::string& why,
+                               const std::vector<std::string>& names = bookNames()) {
     const std::string root = sourceRoot();
     std::error_code error;
     fs::create_directories(cacheDir, error);
@@ -107,17 +111,17 @@ inline std::string sampleBooks(const std::string& cacheDir, std::string& why) {
             ::close(lock);
         return "";
     }
-    const std::string stamp = bookSourcesStamp(root);
+    const std::string stamp = bookSourcesStamp(root, names);
     const std::string stampPath = cacheDir + "/sources.stamp";
     bool ok = true;
     bool complete = readText(stampPath) == stamp;
-    for (const std::string& name : bookNames())
+    for (const std::string& name : names)
         complete = complete && fs::exists(cacheDir + "/" + name + ".zip", error);
     if (!complete) {
         for (fs::directory_iterator it(cacheDir, error), end; !error && it != end;
              it.increment(error))
             fs::remove_all(it->path(), error);
-        ok = makeBooks(root, cacheDir, why);
+        ok = makeBooks(root, cacheDir, names, why);
         if (ok)
             std::ofstream(stampPath, std::ios::binary) << stamp;
     }
