@@ -1,6 +1,8 @@
 #include "app/AppClock.h"
 
 #include <chrono>
+#include <cstdio>
+#include <ctime>
 #include <mutex>
 #include <thread>
 
@@ -62,5 +64,21 @@ bool SystemClockSource::sleepMilliseconds(int ms, StopSignal* stop) {
     if (stop != nullptr)
         return stop->waitFor(duration);
     std::this_thread::sleep_for(duration);
+    return true;
+}
+
+bool ShiftedClockSource::offsetToLocalTime(const std::string& text, long long now,
+                                           long long& offset) {
+    int hour = -1;
+    int minute = -1;
+    char rest = 0;
+    if (std::sscanf(text.c_str(), "%d:%d%c", &hour, &minute, &rest) != 2 || hour < 0 || hour > 23 ||
+        minute < 0 || minute > 59)
+        return false;
+    std::time_t t = static_cast<std::time_t>(now);
+    std::tm local{};
+    localtime_r(&t, &local);
+    const long long shown = local.tm_hour * 3600LL + local.tm_min * 60LL + local.tm_sec;
+    offset = hour * 3600LL + minute * 60LL - shown;
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 class StopSignal;
 
@@ -44,4 +45,18 @@ public:
     long long nowSeconds() override;
     long long steadyMilliseconds() override;
     bool sleepMilliseconds(int ms, StopSignal* stop) override;
+};
+
+/// The system clock moved by a fixed number of seconds: a run that should see another hour of
+/// the day (the launcher's ZANDU_CLOCK) without waiting for it.
+class ShiftedClockSource : public SystemClockSource {
+public:
+    explicit ShiftedClockSource(long long offsetSeconds) : offset_(offsetSeconds) {}
+    long long nowSeconds() override { return SystemClockSource::nowSeconds() + offset_; }
+
+    /// The offset that makes the local time of day read `text` ("HH:MM"); false for other texts.
+    static bool offsetToLocalTime(const std::string& text, long long now, long long& offset);
+
+private:
+    long long offset_;
 };

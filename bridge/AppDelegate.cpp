@@ -95,6 +95,10 @@ std::vector<std::pair<std::string, std::function<void()>>> AppDelegate::startUpS
         {"MRWDownload::setDownloadMaxCount",
          [] { MRWDownload::getInstance()->setDownloadMaxCount(3); }},
         {"App::protectedTiming", [] { App::protectedTiming(); }},
+        // The start scene's own requests: the server notice and the newest version must be in
+        // before the host takes the user home, and a newcomer needs a guest id.
+        {"Load::initHttp", [] { Load::initHttp(); }},
+        {"Load::initMemberHttp", [] { Load::initMemberHttp(); }},
     };
 }
 

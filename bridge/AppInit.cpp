@@ -3,9 +3,11 @@
 #include <jni.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 
+#include "app/AppClock.h"
 #include "app/CrossPlatform.h"
 #include "app/MRWImageView.h"
 #include "bridge/AppDelegate.h"
@@ -37,6 +39,20 @@ void installAvatarCutter() {
     });
 }
 
+// ZANDU_CLOCK=HH:MM runs the app at that local time of day (the home scene's day and night).
+void installClockFromEnvironment() {
+    const char* text = std::getenv("ZANDU_CLOCK");
+    if (text == nullptr || *text == '\0')
+        return;
+    long long offset = 0;
+    if (!ShiftedClockSource::offsetToLocalTime(text, AppClock::nowSeconds(), offset)) {
+        host::PlatformLog::write(host::PlatformLog::kDebug, "main",
+                                 std::string("ZANDU_CLOCK is not HH:MM: ") + text);
+        return;
+    }
+    AppClock::setSource(std::make_shared<ShiftedClockSource>(offset));
+}
+
 }  // namespace
 
 AppDelegate* appDelegate() {
@@ -50,6 +66,7 @@ void appInit() {
     installAppWiring();
     installNativeHandlers();
     installAvatarCutter();
+    installClockFromEnvironment();
     {
         std::lock_guard<std::mutex> lock(g_delegateMutex);
         if (g_delegate)

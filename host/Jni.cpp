@@ -15,13 +15,16 @@ namespace {
 std::atomic<JavaVM*> g_vm{nullptr};
 std::atomic<int> g_attachedThreads{0};
 std::atomic<int> g_attachSerial{0};
+std::atomic<bool> g_exiting{false};
 
 // Detaches the thread from the VM when the thread ends, for threads that `env()` attached. The
 // VM must not see a thread end while attached: it would keep the thread's Java object forever.
+// Once the process is on its way out, a detach can meet the VM's own exit and wait for it
+// forever (the exit in turn waits for the detaching thread), so threads ending then stay attached.
 struct AttachGuard {
     JavaVM* vm = nullptr;
     ~AttachGuard() {
-        if (vm != nullptr) {
+        if (vm != nullptr && !g_exiting.load()) {
             vm->DetachCurrentThread();
             g_attachedThreads.fetch_sub(1);
         }
@@ -60,6 +63,10 @@ std::string describeThrowable(JNIEnv* env, jthrowable throwable) {
 }
 
 }  // namespace
+
+void Jni::setExiting() {
+    g_exiting.store(true);
+}
 
 void Jni::setJavaVM(JavaVM* vm) {
     g_vm.store(vm);

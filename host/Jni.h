@@ -24,6 +24,9 @@ public:
 
     /// Threads that `env()` attached and that have not ended yet.
     static int attachedThreadCount();
+    /// The process is about to end (the launcher's frame loop is over): threads that end from now
+    /// on are not detached, since a detach during the VM's exit can wait for it forever.
+    static void setExiting();
 
     /// When a Java exception is pending: logs it with `context`, clears it and returns true.
     static bool clearException(JNIEnv* env, const std::string& context);

@@ -2,6 +2,7 @@
 #include "org_zandu2dx_cpp_RenderThread.h"
 
 #include "host/EngineLoop.h"
+#include "host/Jni.h"
 #include "host/JniString.h"
 
 extern "C" JNIEXPORT jint JNICALL Java_org_zandu2dx_cpp_RenderThread_nativeRun(
@@ -15,5 +16,8 @@ extern "C" JNIEXPORT jint JNICALL Java_org_zandu2dx_cpp_RenderThread_nativeRun(
                                      : Display::kAuto;
     options.screenshot = host::JniString::toUtf8(env, screenshot);
     options.demo = demo == JNI_TRUE;
-    return host::EngineLoop::run(options);
+    const int status = host::EngineLoop::run(options);
+    // The launcher ends the process once the loop is over.
+    host::Jni::setExiting();
+    return status;
 }

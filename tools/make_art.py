@@ -344,12 +344,6 @@ def sheets(root):
                                           ("shelf_star.png", icon("star", 64, YELLOW))])
     sheet(root, "ParentScene/csb/parent", [("parent_person.png", icon("person", 64, BLUE)),
                                            ("parent_coin.png", icon("coin"))])
-    sheet(root, "IndexScene/csb/background", [("index_cloud.png", icon("cloud", 96)),
-                                              ("index_house.png", icon("house", 64, RED))])
-    sheet(root, "IndexScene/csb/train", [("train_car.png", icon("book", 64, GREEN)),
-                                         ("train_note.png", icon("note", 64, ORANGE))])
-    sheet(root, "IndexScene/csb/Index", [("bird_%d.png" % i, bird(i)) for i in range(4)] +
-          [("cloud.png", icon("cloud", 96))])
     sheet(root, "LoginScene/csb/login", [("login_person.png", icon("person", 64, ORANGE))])
     sheet(root, "BabyCenter/csb/babyCenter", [("baby_person.png", icon("person", 64, GREEN)),
                                               ("baby_star.png", icon("star", 64, YELLOW))])
@@ -371,12 +365,13 @@ def main():
     # The scenes' own pictures, one module each under tools/art/; the castles rewrite the book
     # city's sheets with their frames added, so they come after sheets().
     sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "art"))
-    import carousel, castle, gate, purchases, rest  # noqa: E401,E402
+    import carousel, castle, gate, home, purchases, rest  # noqa: E401,E402
     gate.pictures(root)
     rest.pictures(root)
     carousel.draw(root)
     castle.draw(root)
     purchases.draw(root)
+    home.draw(root)
 
 
 if __name__ == "__main__":

@@ -1,10 +1,14 @@
 #include "scenes/home/Load.h"
 
+#include <functional>
+#include <iterator>
 #include <new>
 #include <string>
 
 #include "app/App.h"
 #include "app/ControlScene.h"
+#include "app/MySceneName.h"
+#include "app/SceneInfo.h"
 #include "data/BookCache.h"
 #include "data/BookStoreCache.h"
 #include "data/BorrowBook.h"
@@ -14,8 +18,12 @@
 #include "data/ReadBook.h"
 #include "data/User.h"
 #include "engine/base/Color.h"
+#include "engine/base/Director.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListener.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Scene.h"
+#include "net/AppHttp.h"
 
 namespace {
 
@@ -94,6 +102,16 @@ bool Load::init(SceneInfo*) {
     if (engine::LayerColor* white = engine::LayerColor::create(engine::Color4B::WHITE)) {
         addChild(white);
     }
+    // Nothing in the app posts this: the host does, when its own first screens are done.
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        engine::EventListenerCustom::create(
+            kGoHomeEvent,
+            [](engine::EventCustom*) {
+                ControlScene* navigation = ControlScene::getInstance();
+                navigation->replaceScene(navigation->getSceneInfo(LoadScene),
+                                         navigation->getSceneInfo(IndexScene), true);
+            }),
+        this);
     return true;
 }
 
@@ -116,6 +134,24 @@ void Load::initDir() {
     MRWVisitor::getInstance()->initDir();
     User::getInstance()->initDir();
     BookStoreCache::getInstance()->initDir();
+}
+
+std::vector<std::string> Load::layoutFiles() {
+    return std::vector<std::string>(std::begin(kLayoutFiles), std::end(kLayoutFiles));
+}
+
+void Load::initHttp() {
+    AppHttp* http = AppHttp::getInstance();
+    http->httpChargerInfo(-999);
+    http->httpAppVersion();
+    http->httpNotification();
+}
+
+void Load::initMemberHttp() {
+    if (App::getMemberId() == -999)
+        MRWVisitor::getInstance()->loginVisitor();
+    else
+        App::loginCallback(false, std::function<void()>());
 }
 
 void Load::loadCsbFile() {

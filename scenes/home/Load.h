@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "engine/scene/Layer.h"
 
 namespace engine {
@@ -33,6 +36,16 @@ public:
     /// Reads the scenes' layout files into the application's layout cache, logging each file that
     /// cannot be cached.
     static void loadCsbFile();
+    /// The layout files `loadCsbFile` caches, in its order.
+    static std::vector<std::string> layoutFiles();
+
+    /// The event by which the host takes the start scene on to the home scene (pushing the start
+    /// scene, so that the home scene's notice and update checks run).
+    static constexpr const char* kGoHomeEvent = "LoadSceneOverGoToIndex";
+    /// Start-up requests: the recharge offers, the newest app version and the server notice.
+    static void initHttp();
+    /// A newcomer without a member id is signed in as a guest; a member's lists are reloaded.
+    static void initMemberHttp();
 
 private:
     int waitCount_ = 0;

@@ -103,9 +103,9 @@ TEST_F(NavigationTest, TheSwitchFadesForHalfASecondAfterTheSheetsAreIn) {
     EXPECT_FLOAT_EQ(0.5f, fade->getDuration());
     // The target's sheets were loaded before the fade began, and the old ones dropped.
     auto* frames = engine::SpriteFrameCache::getInstance();
-    EXPECT_NE(nullptr, frames->getSpriteFrameByName("bird_0.png"));
-    EXPECT_NE(nullptr, frames->getSpriteFrameByName("index_cloud.png"));
-    EXPECT_NE(nullptr, frames->getSpriteFrameByName("train_car.png"));
+    EXPECT_NE(nullptr, frames->getSpriteFrameByName("IndexScene/res/bluebird_00000.png"));
+    EXPECT_NE(nullptr, frames->getSpriteFrameByName("IndexScene/res/index_background01.png"));
+    EXPECT_NE(nullptr, frames->getSpriteFrameByName("IndexScene/res/train_wheel.png"));
     EXPECT_EQ(nullptr, frames->getSpriteFrameByName("shelf_book.png"));
     int frameCount = 0;
     while (running()->isTransition() && frameCount < 100) {

@@ -8,6 +8,7 @@
 #include "bridge/AppDelegate.h"
 #include "data/MRWDownload.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/Data.h"
 #include "engine/base/Log.h"
 #include "engine/platform/AppWindow.h"
 #include "engine/scene/Layer.h"
@@ -129,9 +130,10 @@ TEST_F(StartUpTest, StartUpInitialisationRunsOnceInItsOrder) {
     std::vector<std::string> names;
     for (const auto& step : AppDelegate::startUpSteps())
         names.push_back(step.first);
-    EXPECT_EQ((std::vector<std::string>{
-                  "Load::initDir", "App::preLoad", "Toast::showToast", "MRWSound",
-                  "Load::loadCsbFile", "MRWDownload::setDownloadMaxCount", "App::protectedTiming"}),
+    EXPECT_EQ((std::vector<std::string>{"Load::initDir", "App::preLoad", "Toast::showToast",
+                                        "MRWSound", "Load::loadCsbFile",
+                                        "MRWDownload::setDownloadMaxCount", "App::protectedTiming",
+                                        "Load::initHttp", "Load::initMemberHttp"}),
               names);
 
     openView(1094, 614);
@@ -149,11 +151,16 @@ TEST_F(StartUpTest, StartUpInitialisationRunsOnceInItsOrder) {
     EXPECT_TRUE(MRWSound::getInstance()->isMusicStarted());
     EXPECT_EQ(3, MRWDownload::getInstance()->getDownloadMaxCount());
     EXPECT_TRUE(App::isTimingRunning());
-    // Layout files that are not packaged are named in the log.
-    EXPECT_NE(std::string::npos,
-              logText().find("IndexScene/csb/Locomotive.csb----csb文件缓存失败"));
-    // and those that are packaged are cached without a word.
-    EXPECT_EQ(std::string::npos, logText().find("WaitMessageBox/csb/wait.csb----csb文件缓存失败"));
+    // Layout files that are not packaged are named in the log, and those that are packaged are
+    // cached without a word.
+    const std::string log = logText();
+    for (const std::string& path : Load::layoutFiles()) {
+        const bool packaged = files()->isFileExist(path);
+        EXPECT_EQ(packaged, log.find(path + "----csb文件缓存失败") == std::string::npos) << path;
+        engine::Data bytes;
+        EXPECT_EQ(packaged, App::getData(path, bytes)) << path;
+    }
+    EXPECT_EQ(39u, Load::layoutFiles().size());
 }
 
 TEST_F(StartUpTest, TheDirectoryTreeComesBackAfterAWipe) {

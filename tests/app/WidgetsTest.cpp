@@ -26,6 +26,10 @@ namespace {
 using apptest::UiTest;
 
 const char* const kSheet = "IndexScene/csb/Index.plist";
+// The home scene's blue bird: four wing frames in the sheet.
+const char* const kBirdFrame = "IndexScene/res/bluebird_00000.png";
+const char* const kBirdFormat = "IndexScene/res/bluebird_%05d.png";
+const char* const kCloudFrame = "IndexScene/res/index_star_normal_568h.png";
 
 // Records the frames a frame animation shows on it.
 class FrameRecorder : public engine::Node {
@@ -44,8 +48,8 @@ protected:
     static engine::SpriteFrameCache* frames() { return engine::SpriteFrameCache::getInstance(); }
     static int shownBirdFrame(FrameRecorder* node) {
         for (int i = 0; i < 4; ++i) {
-            if (node->shown.get() ==
-                frames()->getSpriteFrameByName("bird_" + std::to_string(i) + ".png"))
+            if (node->shown.get() == frames()->getSpriteFrameByName("IndexScene/res/bluebird_0000" +
+                                                                    std::to_string(i) + ".png"))
                 return i;
         }
         return -1;
@@ -55,7 +59,7 @@ protected:
 TEST_F(WidgetsTest, TheFlapPlaysForwardAndBackForever) {
     FrameRecorder* node = FrameRecorder::create();
     running()->addChild(node);
-    node->runAction(FrameAnimation::create(4, kSheet, "bird_%d.png", 0.06f));
+    node->runAction(FrameAnimation::create(4, kSheet, kBirdFormat, 0.06f));
     std::vector<int> seen;
     for (int frame = 0; frame < 90; ++frame) {
         stepFrames(1);
@@ -70,7 +74,7 @@ TEST_F(WidgetsTest, TheFlapPlaysForwardAndBackForever) {
 }
 
 TEST_F(WidgetsTest, FramesMissingFromTheirSheetAreLeftOut) {
-    engine::Action* action = FrameAnimation::createAnimate(6, kSheet, "bird_%d.png", 0.1f);
+    engine::Action* action = FrameAnimation::createAnimate(6, kSheet, kBirdFormat, 0.1f);
     auto* animate = dynamic_cast<engine::Animate*>(action);
     ASSERT_NE(nullptr, animate);
     EXPECT_EQ(4u, animate->getAnimation()->getFrames().size()) << "no empty frames";
@@ -87,7 +91,7 @@ TEST_F(WidgetsTest, TheBirdWaitsThenFliesFromItsStartEachTime) {
     MRWSound::getInstance()->setSound(true);
     MRWSound::getInstance()->stopAll();
     engine::Vec2 start(0, 300), end(1000, 400);
-    Bird* bird = Bird::create("bird_0.png", kSheet, "bird_%d.png", start, engine::Vec2(300, 500),
+    Bird* bird = Bird::create(kBirdFrame, kSheet, kBirdFormat, start, engine::Vec2(300, 500),
                               engine::Vec2(700, 500), end, 1.0f, 2.0f);
     ASSERT_NE(nullptr, bird);
     running()->addChild(bird);
@@ -102,17 +106,17 @@ TEST_F(WidgetsTest, TheBirdWaitsThenFliesFromItsStartEachTime) {
     stepFrames(65);
     EXPECT_NE(start, bird->getPosition()) << "the next flight starts from the start again";
     EXPECT_EQ(nullptr,
-              Bird::create("no_bird.png", kSheet, "bird_%d.png", start, start, start, end, 1, 1));
+              Bird::create("no_bird.png", kSheet, kBirdFormat, start, start, start, end, 1, 1));
     MRWSound::getInstance()->stopAll();
 }
 
 TEST_F(WidgetsTest, CloudsDriftAtOnceOrAfterTheirEntry) {
     EXPECT_EQ(nullptr,
-              ContinuousMove::create("cloud.png", 1, {}, {}, 1, {}, {}, {}, 1, 1, 1, 1, false))
+              ContinuousMove::create(kCloudFrame, 1, {}, {}, 1, {}, {}, {}, 1, 1, 1, 1, false))
         << "the frame is not cached and no sheet is loaded for it";
     ASSERT_TRUE(frames()->addSpriteFramesWithFile(kSheet));
     engine::Vec2 home(500, 400), drift(-200, 0);
-    ContinuousMove* plain = ContinuousMove::create("cloud.png", 2, home, drift, 2, {1, 0}, {0, 0},
+    ContinuousMove* plain = ContinuousMove::create(kCloudFrame, 2, home, drift, 2, {1, 0}, {0, 0},
                                                    {0, 400}, 1, 1, 30, 2, false);
     ASSERT_NE(nullptr, plain);
     running()->addChild(plain);
@@ -121,7 +125,7 @@ TEST_F(WidgetsTest, CloudsDriftAtOnceOrAfterTheirEntry) {
     EXPECT_FLOAT_EQ(400, plain->getSpriteB()->getPosition().x);
     EXPECT_FLOAT_EQ(2, plain->getSpriteA()->getScale());
 
-    ContinuousMove* entering = ContinuousMove::create("cloud.png", 1, home, drift, 2, {1, 0},
+    ContinuousMove* entering = ContinuousMove::create(kCloudFrame, 1, home, drift, 2, {1, 0},
                                                       {0, 0}, {0, 400}, 1, 1, 30, 2, true);
     running()->addChild(entering);
     stepFrames(60);  // the entry move is over, the jumps begin

@@ -866,7 +866,11 @@ public final class AppActivity {
      * engine stops); `--window` asks for a window, `--headless` forbids one (by default a window
      * is used where a display exists); `--screenshot PATH` writes the last frame as PNG;
      * `--set name=value` sets a host setting; `--demo` runs the engine's demo scene instead of
-     * the application. The frame loop runs on the render thread "GLThread".
+     * the application. `--command JSON` sends a screen command through CrossPlatformCallback and
+     * `--event NAME` posts a custom event (through sendNotify4MRWStruct), both at start and in the
+     * order given, after the start command; `--home` posts "LoadSceneOverGoToIndex", with which
+     * the start scene takes a newcomer on to the home scene. The frame loop runs on the render
+     * thread "GLThread".
      */
     public static void main(String[] args) throws InterruptedException {
         launcherMode = true;
@@ -874,6 +878,7 @@ public final class AppActivity {
         int display = RenderThread.DISPLAY_AUTO;
         String screenshot = "";
         boolean demo = false;
+        java.util.List<String[]> atStart = new java.util.ArrayList<>();
         for (int i = 0; i < args.length; i++) {
             boolean hasValue = i + 1 < args.length;
             switch (args[i]) {
@@ -892,6 +897,15 @@ public final class AppActivity {
                 case "--screenshot":
                     screenshot = hasValue ? args[++i] : "";
                     break;
+                case "--command":
+                    atStart.add(new String[] {"CrossPlatformCallback", hasValue ? args[++i] : ""});
+                    break;
+                case "--event":
+                    atStart.add(new String[] {"sendNotify4MRWStruct", hasValue ? args[++i] : ""});
+                    break;
+                case "--home":
+                    atStart.add(new String[] {"sendNotify4MRWStruct", "LoadSceneOverGoToIndex"});
+                    break;
                 case "--set": {
                     String pair = hasValue ? args[++i] : "";
                     int eq = pair.indexOf('=');
@@ -902,7 +916,8 @@ public final class AppActivity {
                 }
                 default:
                     System.err.println("usage: AppActivity [--frames N] [--window|--headless]"
-                        + " [--screenshot PATH] [--set name=value] [--demo]...");
+                        + " [--screenshot PATH] [--set name=value] [--demo] [--command JSON]"
+                        + " [--event NAME] [--home]...");
                     System.exit(2);
             }
         }
@@ -911,6 +926,9 @@ public final class AppActivity {
         String start = HostSettings.get(HostSettings.START_COMMAND);
         if (!start.isEmpty()) {
             HostThreads.ui(() -> deliver("CrossPlatformCallback", start, ""));
+        }
+        for (String[] call : atStart) {
+            HostThreads.ui(() -> deliver(call[0], call[1], ""));
         }
         render.join();
         HostThreads.awaitIdle(2000);
