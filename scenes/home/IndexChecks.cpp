@@ -8,12 +8,12 @@
 
 #include "app/App.h"
 #include "app/ControlScene.h"
+#include "app/CrossPlatform.h"
 #include "app/MRWLayer.h"
 #include "app/MRWStruct.h"
 #include "app/MySceneName.h"
 #include "app/SceneInfo.h"
 #include "app/Toast.h"
-#include "app/CrossPlatform.h"
 #include "data/ChildInfo.h"
 #include "data/MRWDownloadImages.h"
 #include "data/MRWVisitor.h"
@@ -89,7 +89,8 @@ void Index::onEnterTransitionDidFinish() {
 }
 
 void Index::InitVIPCard() {
-    if (MRWVisitor::getInstance()->getVisitorMode() == 1)
+    // Nobody signed in (a guest whose sign-in has not come through) has no VIP to hint at.
+    if (MRWVisitor::getInstance()->getVisitorMode() == 1 || User::getInstance()->getMemberId() <= 0)
         return;
     AppHttp::getInstance()->httpVipHint_VipType(App::getMemberId(), -999);
     // The renewal reminder box comes with the VIP notices; until they stand, the event is heard
