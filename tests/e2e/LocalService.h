@@ -72,8 +72,9 @@ inline std::string bookSourcesStamp(const std::string& root,
 /// when it failed or took more than a minute.
 inline bool makeBooks(const std::string& root, const std::string& dir,
                       const std::vector<std::string>& names, std::string& why) {
-    std::vector<std::string> args = {"python3", root + "/tools/bookmaker/bookmaker.py", "--out",
-                                     dir};
+    // Debian's interpreter: the subtitles' words are set through its python3-pil.
+    std::vector<std::string> args = {"/usr/bin/python3", root + "/tools/bookmaker/bookmaker.py",
+                                     "--out", dir};
     for (const std::string& name : names)
         args.push_back(name);
     const std::string log = dir + "/bookmaker.log";

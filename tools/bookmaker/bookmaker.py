@@ -3,13 +3,16 @@
 A source folder holds json.txt (the description, kept as the package holds it) and media.json,
 which says how to make every picture, sound and video it names:
 
-    {"images": {"name.png": {"size": [w, h], "shapes": [...]}},
+    {"images": {"name.png": {"size": [w, h], "shapes": [...]}},  (a shape may be
+                {"kind": "text", "text": "...", "size": px, "color": "#rrggbb"})
      "sounds": {"name.mp3": {"say": "text", "voice": "cmn"} | {"tone": hz, "seconds": s}},
      "movies": {"name.mp4": {"seconds": 2, "size": "320x240"}}}
 
 Each book becomes <out>/<name>/Iphone1334/ (json.txt, image/, sound/, movie/) and <out>/<name>.zip
 whose one top folder is Iphone1334/, as the app unpacks it. Narration is spoken by espeak-ng and encoded to mp3 by ffmpeg;
-videos are ffmpeg's test pattern. Usage: bookmaker.py --out DIR [--samples DIR] [book ...]
+videos are ffmpeg's test pattern; a picture's words (subtitles) are set through python3-pil, so it
+runs with Debian's interpreter. Usage: /usr/bin/python3 bookmaker.py --out DIR [--samples DIR]
+[book ...]
 """
 
 import argparse

@@ -1,10 +1,12 @@
 """Pictures drawn in code for the sample books and the player's own buttons.
 
 Every picture is a list of shapes painted over a transparent canvas and written as an RGBA PNG
-with the standard library only (zlib + struct).
+with the standard library (zlib + struct). Words ("text" shapes, the subtitles) are set in the
+font the engine uses for Chinese through Debian's python3-pil, which only such pictures need.
 """
 
 import math
+import os
 import struct
 import zlib
 
@@ -79,6 +81,33 @@ def _inside(shape, x, y):
     return False
 
 
+# The font the engine sets Chinese in (fonts-wqy-microhei), so a book's words look like the app's.
+_CJK_FONTS = ("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
+              "/usr/share/fonts/wqy-microhei/wqy-microhei.ttc",
+              "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc")
+
+
+def _text_coverage(width, height, shape):
+    """Coverage (0-255) of the shape's words, centred in the picture or in its "box"."""
+    from PIL import Image, ImageDraw, ImageFont  # Debian's python3-pil
+
+    font_path = next((p for p in _CJK_FONTS if os.path.exists(p)), None)
+    if font_path is None:
+        raise SystemExit("no CJK font: run scripts/setup (fonts-wqy-microhei)")
+    size = shape.get("size", 28)
+    x0, y0, x1, y1 = shape.get("box", [0, 0, width, height])
+    font = ImageFont.truetype(font_path, size)
+    mask = Image.new("L", (width, height), 0)
+    draw = ImageDraw.Draw(mask)
+    text = shape["text"]
+    # Shrink a line that does not fit its box rather than cut it.
+    while size > 8 and draw.textlength(text, font=font) > (x1 - x0) - 8:
+        size -= 1
+        font = ImageFont.truetype(font_path, size)
+    draw.text(((x0 + x1) / 2, (y0 + y1) / 2), text, font=font, fill=255, anchor="mm")
+    return mask.tobytes()
+
+
 def star_points(cx, cy, outer, inner, spikes=5):
     pts = []
     for k in range(spikes * 2):
@@ -100,6 +129,13 @@ def render(width, height, shapes):
                 pixels[y * width * 4:(y + 1) * width * 4] = rgba * width
             continue
         rgba = _color(shape["color"])
+        if shape["kind"] == "text":
+            coverage = _text_coverage(width, height, shape)
+            for i, c in enumerate(coverage):
+                if c:
+                    _blend(pixels, width, i % width, i // width,
+                           rgba[:3] + [rgba[3] * c // 255])
+            continue
         for y in range(height):
             for x in range(width):
                 if _inside(shape, x, y):

@@ -18,7 +18,7 @@ protected:
         const char* root = std::getenv("ENGINE_RES_DIR");
         std::string source = root ? root : ".";
         out() = (fs::temp_directory_path() / ("games-book-" + std::to_string(::getpid()))).string();
-        std::string command = "python3 " + source + "/tools/bookmaker/bookmaker.py --samples " +
+        std::string command = "/usr/bin/python3 " + source + "/tools/bookmaker/bookmaker.py --samples " +
                               source + "/samples/books --out " + out() + " games > /dev/null";
         built() = std::system(command.c_str()) == 0;
     }
