@@ -29,6 +29,7 @@
 #include "net/ServerApi.h"
 #include "scenes/home/Load.h"
 #include "scenes/store/BookStoreCarousel.h"
+#include "support/HeldClock.h"
 #include "support/LoopbackServers.h"
 
 namespace carouseltest {
@@ -42,23 +43,7 @@ inline int bookAt(int page, int place) {
 
 /// A clock that only the test moves. Background threads' sleeps pass in a twentieth of their
 /// time without moving it, so a request queue at work cannot age the 2 s swipe guard.
-class FrameClock : public AppClock::Source {
-public:
-    explicit FrameClock(long long startSeconds) : nowMs_(startSeconds * 1000) {}
-    long long nowSeconds() override { return nowMs_.load() / 1000; }
-    long long steadyMilliseconds() override { return nowMs_.load(); }
-    bool sleepMilliseconds(int ms, StopSignal* stop) override {
-        const auto real = std::chrono::microseconds(std::max(ms, 0) * 50);
-        if (stop != nullptr)
-            return stop->waitFor(real);
-        std::this_thread::sleep_for(real);
-        return true;
-    }
-    void advanceMilliseconds(long long ms) { nowMs_.fetch_add(ms); }
-
-private:
-    std::atomic<long long> nowMs_;
-};
+using FrameClock = testsupport::HeldClock;
 
 /// A running layer with the packaged carousel layout, its carousel and a swipe area over the
 /// whole screen; a store whose pages and books the test fills; a loopback server that records
