@@ -38,8 +38,9 @@ namespace testsupport {
 /// scene and the start-up steps). Everything is put back when the driver goes.
 ///
 /// Time moves only through the driver: `step` and `advance` run frames of app time (the clock
-/// moves with them); `drain` and `waitUntil` wait for other threads with frames of no length, so
-/// the clock stands still while they wait. Gestures end with one frame stepped.
+/// moves with them); `waitUntil` waits for other threads with frames of no length, so the clock
+/// stands still, and `drain` does the same except while a scene switch or fade needs frames of
+/// time. Gestures end with one frame stepped.
 ///
 /// A call that cannot do what it says (no such widget, a refused switch, a wait that never ends)
 /// records a test failure naming what it looked for and returns false / null / "".
@@ -54,7 +55,7 @@ public:
         /// `answering()`: answers that the test sets per path, every request recorded.
         Answering,
         /// The real local service (tools/service) with the sample packages, started once per
-        /// test program; `localService()` has the seeded account.
+        /// test program; `localAccount` and `localPassword` log in as its seeded member.
         Local,
     };
 
