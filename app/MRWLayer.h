@@ -115,8 +115,9 @@ public:
     static void loge(const std::string& text);
 
     // File-value store ----------------------------------------------------------------------
-    /// Writes `value` as the whole file <folder>/<key>, creating the folder; an empty value writes
-    /// nothing. False when the value could not be stored (the old value is then kept).
+    /// Writes `value` as the whole file <folder>/<key>, creating the folder; an empty value
+    /// removes the key, so that it reads back as the default. False when the value could not be
+    /// stored (the old value is then kept).
     static bool setFileValue(const std::string& key, const std::string& value,
                              const std::string& folder = "");
     /// The whole content of <folder>/<key> (possibly empty), or `defaultValue` when there is no

@@ -37,8 +37,12 @@ bool MRWLayer::setFileValue(const std::string& key, const std::string& value,
     std::string dir = folder.empty() ? files()->getWritablePath() + "Data" : folder;
     if (!files()->isDirectoryExist(dir))
         files()->createDirectory(dir);
-    if (value.empty())
+    // An empty value clears the key: a value the server no longer gives must not be read back
+    // from what an earlier answer (or an earlier account) stored.
+    if (value.empty()) {
+        deleteFileValue(key, folder);
         return true;
+    }
     return writeFile(value, dir + "/" + key);
 }
 

@@ -8,6 +8,7 @@
 #include "app/MRWLayer.h"
 #include "app/MRWSound.h"
 #include "app/Toast.h"
+#include "data/CrashLeftovers.h"
 #include "data/MRWDownload.h"
 #include "engine/base/Director.h"
 #include "engine/base/JsonParse.h"
@@ -83,6 +84,11 @@ void AppDelegate::setUpView() {
 
 std::vector<std::pair<std::string, std::function<void()>>> AppDelegate::startUpSteps() {
     return {
+        {"CrashLeftovers::recover",
+         [] {
+             CrashLeftovers::recover(engine::FileUtils::getInstance()->getWritablePath(),
+                                     App::getReadDir());
+         }},
         {"Load::initDir", [] { Load::initDir(); }},
         {"App::preLoad", [] { App::preLoad(); }},
         {"Toast::showToast", [] { Toast::GetInstance()->showToast(); }},

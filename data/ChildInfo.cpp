@@ -32,7 +32,8 @@ std::string ChildInfo::readValue(const std::string& key, const std::string& fall
 }
 
 void ChildInfo::writeValue(const std::string& key, const std::string& value) const {
-    if (!directory_.empty())
+    // A child's record is merged from partial answers: an empty value leaves the stored one.
+    if (!directory_.empty() && !value.empty())
         MRWLayer::setFileValue(key, value, directory_);
 }
 

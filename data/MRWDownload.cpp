@@ -1,6 +1,7 @@
 #include "data/MRWDownload.h"
 
 #include <curl/curl.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unzip.h>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <thread>
 #include <utility>
 
@@ -20,6 +22,8 @@
 #include "data/DownloadBook.h"
 #include "data/ServerCalls.h"
 #include "engine/platform/FileUtils.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -783,6 +787,28 @@ UnpackOutcome unpackEntries(unzFile zip, const std::string& zipPath, const std::
     return {};
 }
 
+// Every file and folder of the unpacked tree onto the disk before the tree counts as the book:
+// a power cut after the replacement must not leave a book of empty or missing files. One pass
+// at the end lets the system write the files back side by side before each sync waits.
+UnpackOutcome syncTree(const std::string& zipPath, const std::string& root) {
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(root, error), end; !error && it != end;
+         it.increment(error)) {
+        if (it->is_symlink(error))
+            continue;
+        const int fd = ::open(it->path().c_str(), O_RDONLY | O_CLOEXEC);
+        const bool synced = fd >= 0 && ::fsync(fd) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        if (!synced)
+            return localError(zipPath + " error : " + it->path().string() +
+                              " =>Failed to write the file");
+    }
+    if (error || !engine::FileUtils::syncDirectory(root))
+        return localError(zipPath + " error : " + root + " =>Failed to write the file");
+    return {};
+}
+
 // Puts the finished folder in place of the target; the old target goes only once the new one
 // stands there.
 UnpackOutcome replaceFolder(const std::string& zipPath, const std::string& staging,
@@ -797,6 +823,7 @@ UnpackOutcome replaceFolder(const std::string& zipPath, const std::string& stagi
             std::rename(old.c_str(), target.c_str());
         return localError(zipPath + " error : " + target + "=>cannot be replaced");
     }
+    engine::FileUtils::syncDirectory(engine::FileUtils::parentDirectory(target));
     if (hadTarget)
         files()->removeDirectory(old);
     return {};
@@ -834,6 +861,8 @@ bool MRWDownload::uncompress(const std::string& dir, const std::string& name,
         } else {
             App::log("start uncompressing");
             outcome = unpackEntries(zip.get(), zipPath, staging, global.number_entry);
+            if (outcome.error == UnpackError::None)
+                outcome = syncTree(zipPath, staging);
             if (outcome.error == UnpackError::None) {
                 App::log("end uncompressing");
                 zip.reset();

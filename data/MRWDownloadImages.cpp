@@ -1,6 +1,7 @@
 #include "data/MRWDownloadImages.h"
 
 #include <curl/curl.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -347,7 +348,9 @@ void MRWDownloadImages::downloadImage_Curl(const std::shared_ptr<MRWDownloadImag
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
     curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &result.contentLength);
     handle.reset();
-    bool writeFailed = std::ferror(file.get()) != 0;
+    // The picture counts as stored only once it is on the disk, not only in the page cache.
+    bool writeFailed = std::ferror(file.get()) != 0 || std::fflush(file.get()) != 0 ||
+                       ::fsync(::fileno(file.get())) != 0;
     result.closed = std::fclose(file.release()) == 0 && !writeFailed;
     if (task->cancelled.load()) {
         std::remove(temp.c_str());
@@ -392,6 +395,7 @@ void MRWDownloadImages::succeed(const std::shared_ptr<MRWDownloadImagesData>& ta
         fillFreeSlots();
         return;
     }
+    engine::FileUtils::syncDirectory(engine::FileUtils::parentDirectory(task->m_path));
     // The limit moves before the caller hears, so what the caller does next sees it.
     if (static_cast<double>(AppClock::nowSeconds() - task->startTime.load()) < outTime.load())
         change4GoodTime();

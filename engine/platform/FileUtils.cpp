@@ -421,7 +421,25 @@ bool FileUtils::writeBytes(const void* bytes, size_t size, const std::string& fu
             std::strerror(reason));
         return false;
     }
+    // The rename itself is an entry of the directory: without this a power cut may bring back
+    // the old file, or none.
+    syncDirectory(directory.string());
     return true;
+}
+
+bool FileUtils::syncDirectory(const std::string& dirPath) {
+    UniqueFd fd(
+        ::open(dirPath.empty() ? "." : dirPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd || ::fsync(fd.get()) != 0) {
+        log("FileUtils: cannot sync the directory %s: %s", dirPath.c_str(), std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+std::string FileUtils::parentDirectory(const std::string& path) {
+    std::string parent = fs::path(withoutTrailingSlashes(path)).parent_path().string();
+    return parent.empty() ? "." : parent;
 }
 
 bool FileUtils::createDirectory(const std::string& dirPath) const {

@@ -91,10 +91,16 @@ public:
 
     /// Writes the whole file through a temporary file in the same directory that is then renamed
     /// over the target, so a failed write (a full disk, a missing directory) leaves any previous
-    /// file as it was. The parent directory must exist. A link is followed to its target. Returns
-    /// false, with a log line, on failure.
+    /// file as it was; the file and then the directory are synced, so a written file survives a
+    /// power cut as well as a kill. The parent directory must exist. A link is followed to its
+    /// target. Returns false, with a log line, on failure.
     bool writeStringToFile(const std::string& text, const std::string& fullPath) const;
     bool writeDataToFile(const Data& data, const std::string& fullPath) const;
+    /// Makes a directory's entries (files renamed or made in it) survive a power cut: fsync of the
+    /// directory itself. False, with a log line, when it cannot.
+    static bool syncDirectory(const std::string& dirPath);
+    /// The directory a path lies in ("." for a bare name), for syncDirectory after a rename.
+    static std::string parentDirectory(const std::string& path);
     /// Creates a directory and any missing parents; true when it exists afterwards.
     bool createDirectory(const std::string& dirPath) const;
     /// Removes a file or a link (never a directory); true when something was removed.

@@ -39,9 +39,11 @@ TEST_F(FileValueTest, ValuesRoundTripByteForByte) {
     EXPECT_TRUE(MRWLayer::setFileValue("key", " value with line end\r\n"));
     EXPECT_EQ(" value with line end\r\n", MRWLayer::getFileValue("key", "dflt"));
     EXPECT_EQ(" value with line end\r\n", readAll(writable_ + "Data/key"));
-    // An empty value never clears a key.
-    MRWLayer::setFileValue("key", "");
-    EXPECT_EQ(" value with line end\r\n", MRWLayer::getFileValue("key", "dflt"));
+    // An empty value clears the key, as deleting it does.
+    EXPECT_TRUE(MRWLayer::setFileValue("key", ""));
+    EXPECT_EQ("dflt", MRWLayer::getFileValue("key", "dflt"));
+    EXPECT_FALSE(fs::exists(writable_ + "Data/key"));
+    MRWLayer::setFileValue("key", "again");
     MRWLayer::deleteFileValue("key");
     EXPECT_EQ("dflt", MRWLayer::getFileValue("key", "dflt"));
     // An empty file is a value.

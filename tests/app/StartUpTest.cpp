@@ -130,14 +130,20 @@ TEST_F(StartUpTest, StartUpInitialisationRunsOnceInItsOrder) {
     std::vector<std::string> names;
     for (const auto& step : AppDelegate::startUpSteps())
         names.push_back(step.first);
-    EXPECT_EQ((std::vector<std::string>{"Load::initDir", "App::preLoad", "Toast::showToast",
-                                        "MRWSound", "Load::loadCsbFile",
+    EXPECT_EQ((std::vector<std::string>{"CrashLeftovers::recover", "Load::initDir", "App::preLoad",
+                                        "Toast::showToast", "MRWSound", "Load::loadCsbFile",
                                         "MRWDownload::setDownloadMaxCount", "App::protectedTiming",
                                         "Load::initHttp", "Load::initMemberHttp"}),
               names);
 
+    // Leftovers of a killed run: a partial picture, a book replacement cut between its renames.
+    apptest::writeAll(writable_ + "tempimage/cover.png.3.part", "half");
+    apptest::writeAll(writable_ + "bookUNZip/.5.old-300-2/Iphone1334/json.txt", "the book");
     openView(1094, 614);
     launch();
+    EXPECT_FALSE(fs::exists(writable_ + "tempimage/cover.png.3.part"));
+    EXPECT_EQ("the book", apptest::readAll(writable_ + "bookUNZip/5/Iphone1334/json.txt"));
+    EXPECT_FALSE(fs::exists(writable_ + "bookUNZip/.5.old-300-2"));
     for (const char* dir :
          {"tempimage",  "temp",         "readBookRecord", "vipBook",    "buyBook",
           "deleteBook", "collectBook",  "voiceComment",   "errorLog",   "temp/Log",

@@ -69,6 +69,17 @@ TEST(FileUtilsPaths, SafeRelativeNamesStayInsideTheirFolder) {
         EXPECT_FALSE(FileUtils::isSafeRelativeName(name)) << name;
 }
 
+TEST_F(FileUtilsTest, DirectoriesAreSyncedAndParentsFound) {
+    EXPECT_TRUE(FileUtils::syncDirectory(dir.path()));
+    EXPECT_FALSE(FileUtils::syncDirectory(dir / "missing"));
+    ASSERT_TRUE(files.writeStringToFile("x", dir / "file.txt"));
+    EXPECT_FALSE(FileUtils::syncDirectory(dir / "file.txt")) << "not a directory";
+    EXPECT_EQ(FileUtils::parentDirectory("/a/b/c.png"), "/a/b");
+    EXPECT_EQ(FileUtils::parentDirectory("/a/b/"), "/a");
+    EXPECT_EQ(FileUtils::parentDirectory("c.png"), ".");
+    EXPECT_EQ(FileUtils::parentDirectory("/c.png"), "/");
+}
+
 TEST_F(FileUtilsTest, RegularFilesAndDirectoriesAreTold) {
     writeFile(dir / "file.txt", "x");
     fs::create_directories(dir / "folder");

@@ -346,6 +346,29 @@ TEST_F(AccountCallsTest, LogInEndsGuestModeAndStoresTheMember) {
     EXPECT_EQ(std::string::npos, logText().find("topsecret"));
 }
 
+// A member whose city and province come back empty must not read the account's before them,
+// whether that account logged out or the host logged another one in over it.
+TEST_F(AccountCallsTest, EmptyValuesInTheAnswerClearWhatAnEarlierAccountStored) {
+    user()->setMemberId(100)->setUserCity("Hangzhou")->setUserProvince("Zhejiang");
+    App::cancelData();
+    EXPECT_FALSE(std::filesystem::exists(writable_ + "Data/userCity")) << "log-out removes it";
+    EXPECT_FALSE(std::filesystem::exists(writable_ + "Data/userId"));
+
+    user()->setMemberId(101)->setUserCity("Hangzhou")->setUserProvince("Zhejiang");
+    service_.answerJson(kLogIn, R"({"result":true,"data":{"memberId":4243,"memberSex":1,)"
+                                R"("memberCity":"","memberProvince":""}})");
+    std::string name = "13812345679";
+    http()->httpLogIn(name, "pw");
+    ASSERT_TRUE(waitForEvent("USER_LOGIN_SUCCESS"));
+    const std::string beijing = App::getString("BEIJING");
+    EXPECT_EQ(beijing, user()->getUserCity());
+    EXPECT_EQ(beijing, user()->getUserProvince());
+    User::deleteInstance();
+    EXPECT_EQ(beijing, user()->getUserCity()) << "nor from the disk";
+    EXPECT_EQ(beijing, user()->getUserProvince());
+    EXPECT_FALSE(std::filesystem::exists(writable_ + "Data/userCity"));
+}
+
 TEST_F(AccountCallsTest, RefusedLogInsPostTheFailureAndShowOnlyTheServersText) {
     struct Case {
         const char* name;

@@ -1,0 +1,158 @@
+#include "data/CrashLeftovers.h"
+
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <vector>
+
+#include "app/App.h"
+#include "engine/platform/FileUtils.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool allDigits(const std::string& text) {
+    if (text.empty())
+        return false;
+    for (char c : text) {
+        if (!std::isdigit(static_cast<unsigned char>(c)))
+            return false;
+    }
+    return true;
+}
+
+// "<pid>-<n>", the suffix of every temporary name of ours.
+bool isSuffix(const std::string& text) {
+    const size_t dash = text.find('-');
+    return dash != std::string::npos && allDigits(text.substr(0, dash)) &&
+           allDigits(text.substr(dash + 1));
+}
+
+// "<picture>.<n>.part"
+bool isPartialPicture(const std::string& name) {
+    const std::string tail = ".part";
+    if (name.size() <= tail.size() || name.compare(name.size() - tail.size(), tail.size(), tail))
+        return false;
+    const std::string stem = name.substr(0, name.size() - tail.size());
+    const size_t dot = stem.rfind('.');
+    return dot != std::string::npos && dot > 0 && allDigits(stem.substr(dot + 1));
+}
+
+// ".<file>.tmp-<pid>-<n>"
+bool isWriteTemporary(const std::string& name) {
+    const size_t at = name.rfind(".tmp-");
+    return name.size() > 1 && name[0] == '.' && at != std::string::npos && at > 0 &&
+           isSuffix(name.substr(at + 5));
+}
+
+// ".<book>.<kind>-<pid>-<n>": the book's name and the suffix, when the name is of that kind.
+bool bookLeftover(const std::string& name, const std::string& kind, std::string& book,
+                  std::string& suffix) {
+    const std::string marker = "." + kind + "-";
+    const size_t at = name.rfind(marker);
+    if (name.size() < 2 || name[0] != '.' || at == std::string::npos || at < 2)
+        return false;
+    suffix = name.substr(at + marker.size());
+    book = name.substr(1, at - 1);
+    return isSuffix(suffix);
+}
+
+std::string pidOf(const std::string& suffix) {
+    return suffix.substr(0, suffix.find('-'));
+}
+
+bool removeTree(const fs::path& path) {
+    return engine::FileUtils::getInstance()->removeDirectory(path.string());
+}
+
+int sweepFiles(const std::string& root) {
+    int swept = 0;
+    std::vector<fs::path> doomed;
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(root, error), end; !error && it != end;
+         it.increment(error)) {
+        if (!it->is_regular_file(error) || it->is_symlink(error))
+            continue;
+        const std::string name = it->path().filename().string();
+        if (isPartialPicture(name) || isWriteTemporary(name))
+            doomed.push_back(it->path());
+    }
+    for (const fs::path& path : doomed) {
+        if (std::remove(path.c_str()) == 0) {
+            App::log("start-up: removed the leftover " + path.string());
+            ++swept;
+        }
+    }
+    return swept;
+}
+
+int recoverBooks(const std::string& bookDir) {
+    struct Leftovers {
+        std::vector<std::pair<std::string, fs::path>> unpacking;  // suffix, folder
+        std::vector<std::pair<std::string, fs::path>> old;
+    };
+    std::map<std::string, Leftovers> books;
+    std::error_code error;
+    for (fs::directory_iterator it(bookDir, error), end; !error && it != end; it.increment(error)) {
+        if (!it->is_directory(error) || it->is_symlink(error))
+            continue;
+        const std::string name = it->path().filename().string();
+        std::string book;
+        std::string suffix;
+        if (bookLeftover(name, "unpacking", book, suffix))
+            books[book].unpacking.emplace_back(suffix, it->path());
+        else if (bookLeftover(name, "old", book, suffix))
+            books[book].old.emplace_back(suffix, it->path());
+    }
+    int recovered = 0;
+    for (auto& [book, leftovers] : books) {
+        const fs::path target = fs::path(bookDir) / book;
+        bool standing = fs::exists(fs::symlink_status(target, error));
+        if (!standing && !leftovers.old.empty()) {
+            // Cut between "book -> old" and "unpacking -> book": the unpacking folder of that
+            // process was complete (the renames only start then); without one, the old copy
+            // goes back.
+            const std::string pid = pidOf(leftovers.old.front().first);
+            for (auto& [suffix, folder] : leftovers.unpacking) {
+                if (pidOf(suffix) == pid && std::rename(folder.c_str(), target.c_str()) == 0) {
+                    App::log("start-up: finished replacing the book " + target.string());
+                    standing = true;
+                    folder.clear();
+                    break;
+                }
+            }
+            if (!standing) {
+                const fs::path& old = leftovers.old.front().second;
+                if (std::rename(old.c_str(), target.c_str()) == 0) {
+                    App::log("start-up: put the earlier copy of the book back " + target.string());
+                    standing = true;
+                    leftovers.old.front().second.clear();
+                }
+            }
+            if (standing) {
+                engine::FileUtils::syncDirectory(bookDir);
+                ++recovered;
+            }
+        }
+        for (const auto& group : {leftovers.unpacking, leftovers.old}) {
+            for (const auto& [suffix, folder] : group) {
+                if (!folder.empty() && removeTree(folder)) {
+                    App::log("start-up: removed the leftover " + folder.string());
+                    ++recovered;
+                }
+            }
+        }
+    }
+    return recovered;
+}
+
+}  // namespace
+
+int CrashLeftovers::recover(const std::string& writablePath, const std::string& bookDir) {
+    // Books first: their folders hold no files of these kinds worth a walk before they stand.
+    int dealt = recoverBooks(bookDir);
+    dealt += sweepFiles(writablePath);
+    return dealt;
+}
