@@ -8,6 +8,10 @@
 
 #include "data/VipTypeData.h"
 
+namespace engine {
+class Node;
+}
+
 /// The VIP-card purchase singleton: the card offers of the server's VIP information, in the
 /// server's order, and the choice the card pop-up makes from them. This is its data-only form;
 /// the offer pop-up and the payment come with the VIP card screens.
@@ -30,6 +34,23 @@ public:
     /// The offers in server order (owned by the list).
     std::vector<VipTypeData*> getCards();
     size_t getCardCount();
+
+    // ---- The card offer and its payment (scenes/store/BuyVipScreens.cpp; render thread) ----
+
+    /// Opens the card offer: at once with the cards held, else after the server's VIP
+    /// information (behind a wait overlay it puts up itself). Empties `done` and `failed`; the
+    /// opener sets `done` right after. Returns null: everything is on the running scene.
+    engine::Node* show();
+    /// The offer for two or three cards on the running scene; nothing for another number.
+    void controlShow();
+    engine::Node* BuyVipLayer();
+    engine::Node* BuyVip7DayLayer();
+    void initNode(engine::Node* node, VipTypeData* card);
+    void addAnimation(engine::Node* layer);
+    /// The payment layer for the chosen card: the balance, Alipay or WeChat Pay.
+    engine::Node* payLayer();
+    void initPayNode_MyMoney(engine::Node* node);
+    void initPayNode_otherPay(engine::Node* node, int type);
 
     /// Price (fen) and type of the card chosen for payment.
     int price = -999;

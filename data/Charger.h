@@ -7,6 +7,10 @@
 
 #include "data/ChargeData.h"
 
+namespace engine {
+class Node;
+}
+
 /// The recharge singleton: the recharge offers of the server under their list positions, and the
 /// choice the recharge layer makes from them. This is its data-only form; the recharge layer and
 /// the payment come with the recharge screens. It lives for the whole process.
@@ -27,6 +31,17 @@ public:
     /// True when the six offers of a full list are held.
     bool haveData();
     size_t getDataCount();
+
+    // ---- The recharge layer (scenes/store/ChargerScreens.cpp; render thread) ----
+
+    /// Opens the recharge layer over the running scene: at once with six offers held, else
+    /// after the server's offers. The opener then sets `afterRecharge`.
+    void show();
+    void httpCallChargeLayer();
+    /// The recharge layer, for the caller to add.
+    engine::Node* newChargeLayer();
+    /// Fills one offer node; a place without an offer is hidden.
+    void setNode(engine::Node* node, ChargeData* offer);
 
     /// Payment channel: 0 WeChat Pay, 1 Alipay.
     int payChannel = 0;

@@ -1,6 +1,7 @@
 #include "data/MRWBuyBook.h"
 
 #include "app/App.h"
+#include "data/RedPacketRule.h"
 
 MRWBuyBook* MRWBuyBook::GetInstance() {
     static MRWBuyBook instance;
@@ -13,3 +14,10 @@ MRWBuyBook::MRWBuyBook() {
 }
 
 MRWBuyBook::~MRWBuyBook() = default;
+
+int MRWBuyBook::getOptimalRedPacket() {
+    RedPacketRule::Pick pick = RedPacketRule::best(App::getRedPackets(), price);
+    couponAmount = pick.couponAmount;
+    couponId = pick.couponId;
+    return pick.found ? pick.couponAmount : -1;
+}

@@ -3,6 +3,10 @@
 #include <functional>
 #include <string>
 
+#include "app/SceneLife.h"
+
+class MRWLayer;
+
 /// The rent-with-VIP singleton: a VIP member takes a book as part of the membership. This is its
 /// least form: the silent rent without any screen; the confirmed rent with its dialog comes with
 /// the purchase screens. It lives for the whole process.
@@ -20,6 +24,14 @@ public:
     /// own call was given, whatever later calls keep here.
     void backgroundThreadRentBook(int bookId, int memberId, std::function<void()> done);
 
+    /// Rents the book after a confirmation (scenes/store/MRWRentBookScreens.cpp): its name
+    /// behind a wait overlay, a box with the name and the VIP days left, then the rent. `done`
+    /// runs after a successful rent while `life` (the opening screen's) lasts; the records are
+    /// kept either way.
+    void newRentBook(int bookId, int memberId, std::function<void()> done,
+                     SceneLife::Watch life = SceneLife::Watch());
+    MRWLayer* RentBookMessageBox();
+
     MRWRentBook(const MRWRentBook&) = delete;
     MRWRentBook& operator=(const MRWRentBook&) = delete;
 
@@ -29,6 +41,7 @@ public:
     int bookId = 0;
     int memberId = 0;
     std::string bookName;
+    SceneLife::Watch life;
 
 private:
     MRWRentBook() = default;

@@ -146,7 +146,11 @@ public:
     void httpChargerInfo(int waitTag);
     void httpCheckVIP(const std::function<void()>& onVip);
     void httpVipHint_VipType(int memberId, int waitTag);
-    void httpMyMoneyPayVip(int memberId, int cardType, int waitTag);
+    /// What a VIP card paid from the balance came to: paid, or refused with the reply's error
+    /// (the text of "GOUMAIHUIYUANSHIBAI" when it has none; empty when there was no answer).
+    using PayVipAnswer = std::function<void(bool paid, std::string refusal)>;
+    void httpMyMoneyPayVip(int memberId, int cardType, int waitTag,
+                           const PayVipAnswer& onAnswer = PayVipAnswer());
     void httpBookOrderId(int bookId, const std::function<void(std::string, int)>& onOrder,
                          const std::function<void()>& onFail);
     void httpShareHongBao();

@@ -307,18 +307,28 @@ bool leadingNumber(const std::string& text, double& number) {
     return end != begin;
 }
 
-void onPayVipFailed() {
+void onPayVipFailed(const AppHttp::PayVipAnswer& onAnswer) {
     ServerApi::toast("NETEXCEPTION");
     post("removeHttpWaitingLayer", kUnset);
+    // Nothing is known to be paid: the payer hears of a failure (the toast has said why).
+    if (onAnswer)
+        onAnswer(false, "");
 }
 
-void onPayVipAnswer(HttpData* task) {
+void onPayVipAnswer(HttpData* task, const AppHttp::PayVipAnswer& onAnswer) {
     rapidjson::Document doc;
     if (!readAnswer(task, doc)) {
-        onPayVipFailed();
+        onPayVipFailed(onAnswer);
         return;
     }
-    if (MRWLayer::getIntForJson(0, doc, "status") == 1) {
+    bool paid = MRWLayer::getIntForJson(0, doc, "status") == 1;
+    std::string refusal;
+    if (!paid) {
+        refusal = MRWLayer::getStringForJson("", doc, "errorMessage");
+        if (refusal.empty())
+            refusal = App::getString("GOUMAIHUIYUANSHIBAI");
+    }
+    if (paid) {
         std::string expire = MRWLayer::getStringForJson("", doc, "data", "expireTime");
         std::string amount = MRWLayer::getStringForJson("", doc, "data", "androidAmount");
         double yuan = 0;
@@ -337,6 +347,8 @@ void onPayVipAnswer(HttpData* task) {
     }
     closeWaitingLayer(task->m_userValue.asInt());
     post("showVIPRenew", kUnset);
+    if (onAnswer)
+        onAnswer(paid, refusal);
 }
 
 void onOrderAnswer(HttpData* task, const std::function<void(std::string, int)>& onOrder) {
@@ -455,7 +467,7 @@ void AppHttp::httpVipHint_VipType(int, int waitTag) {
     newHttp(task);
 }
 
-void AppHttp::httpMyMoneyPayVip(int, int cardType, int waitTag) {
+void AppHttp::httpMyMoneyPayVip(int, int cardType, int waitTag, const PayVipAnswer& onAnswer) {
     HttpData* task =
         gatewayTask("tarnwick.applepay.BalancePayVip", {{"memberId", App::getMemberID()},
                                                         {"chargePlatformName", "android"},
@@ -463,8 +475,8 @@ void AppHttp::httpMyMoneyPayVip(int, int cardType, int waitTag) {
                                                         {"resource", App::m_resource},
                                                         {"cardType", std::to_string(cardType)}});
     task->m_userValue = engine::Value(waitTag);
-    task->setCallback([](HttpData* answer) { onPayVipAnswer(answer); });
-    task->setCallbackerror([](HttpData*) { onPayVipFailed(); });
+    task->setCallback([onAnswer](HttpData* answer) { onPayVipAnswer(answer, onAnswer); });
+    task->setCallbackerror([onAnswer](HttpData*) { onPayVipFailed(onAnswer); });
     newHttp(task);
 }
 

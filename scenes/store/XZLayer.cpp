@@ -2,31 +2,25 @@
 
 #include <utility>
 
-#include "app/App.h"
 #include "app/MRWLayer.h"
-#include "engine/base/Director.h"
-#include "engine/base/Scheduler.h"
-#include "engine/scene/Scene.h"
 #include "engine/ui/Widget.h"
+#include "scenes/store/PopupKit.h"
 
 const char* const XZLayer::kLayerName = "showShareRedPacket";
 
 void XZLayer::safe_ShowShareRedPacket(std::string text) {
-    engine::Director::getInstance()->getScheduler()->runOnRenderThread([text = std::move(text)]() {
-        engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-        if (scene == nullptr) {
-            App::log("XZLayer::safe_ShowShareRedPacket: no running scene");
-            return;
-        }
-        MRWLayer* box = MRWLayer::MyMessageBox(text, "", nullptr, "", nullptr);
+    PopupKit::later([text = std::move(text)]() {
+        MRWLayer* box = PopupKit::popup(kLayerName, "MessageBox/csb/fxz_box.csb");
         if (box == nullptr)
             return;
-        // A notice, not a question: only the first button, which closes it, stays.
-        for (const char* name : {"Button_2", "Text_10"}) {
-            if (engine::ui::Widget* control = box->findControl(name))
-                control->setVisible(false);
+        // The mask and the envelope take the touches meant for what lies below.
+        for (const char* name : {"Image_6", "Image_1"}) {
+            if (engine::ui::Widget* cover = box->findControl(name))
+                cover->setTouchEnabled(true);
         }
+        PopupKit::setText(box->getParentNode(), "Text_2", text);
+        PopupKit::onClick(box->findControl("Image_4"), [box]() { PopupKit::remove(box); });
         box->setName(kLayerName);
-        scene->addChild(box, kZOrder);
+        PopupKit::show(box, kZOrder);
     });
 }

@@ -384,6 +384,8 @@ def pictures(root):
     save(root, "other/kwenhuiyuan_icon_zhifubao_736h.png", alipay_logo())
     save(root, "other/kwenhuiyuan_icon_weixin_736h.png", wechat_logo())
     save(root, "Notification/res/wallet.png", icon("coin", 56))
+    save(root, "Notification/res/recharge.png", button(118, 56, GREEN, False))
+    save(root, "Notification/res/recharge_pressed.png", button(118, 56, GREEN, True))
     save(root, "Notification/res/crown.png", crown())
     save(root, "Notification/res/promo.png", books_and_crown())
     save(root, "Notification/res/vip_card.png", vip_card())
@@ -421,8 +423,10 @@ def close(name, position):
 
 
 def card(name, size, children, picture="Pay/res/pay_panel.png", **extra):
+    """A centred pop-up card over a dimmed screen that takes the touches meant for what is below."""
     w, h = size
     return node("node", name, (0, 0), size=[w, h], children=[
+        image("mask", (w / 2, h / 2), MASK["file"], size=list(DESIGN), touchEnabled=True),
         image("panel", (w / 2, h / 2), picture, size=[w, h], slice=[36, 36, 36, 36])] + children,
         **extra)
 
@@ -442,7 +446,7 @@ def whether_to_pay():
     for label, y in rows:
         children.append(text("label_" + label, (110, y), label + "：", 28, "#6E6050"))
     children += [
-        text("Text_6", (400, 372), "", 34, size=[480, 50]),
+        text("Text_6", (400, 372), "", 34),
         text("Text_6_0", (400, 316), "", 30, "#CD7022"),
         image("Image_2", (400, 252), "Pay/res/redpacket_row.png", size=[430, 64],
               slice=[30, 30, 30, 30]),
@@ -459,12 +463,12 @@ def whether_to_pay():
 
 
 def is_pay():
-    w, h = 660, 360
+    w, h = 560, 340
     return document(card("isPay", (w, h), [
         text("title", (w / 2, h - 42), "确认购买", 34, "#CD7022"),
         text("Text_10", (w / 2, 200), "", 25, "#5C5C5C"),
-        push_button("Button_7", (w / 2 + 140, 62), "确定", GREEN_BUTTON),
-        push_button("Button_6", (w / 2 - 140, 62), "取消"),
+        push_button("Button_7", (w / 2 + 125, 62), "确定", GREEN_BUTTON),
+        push_button("Button_6", (w / 2 - 125, 62), "取消"),
     ]))
 
 
@@ -476,10 +480,11 @@ def select_red_packet():
         image("Image_3", (w - 36, h - 36), "Pay/res/close.png"),
         text("Text_1", (w / 2, h - 84), "", 22, "#BE3C34"),
         node("listView", "ListView_1", (60, 106), size=[500, 400], itemMargin=0),
-        image("Image_4", (64, 58), "Pay/res/HBSRedpacket_BSYHB_736h.png"),
-        text("declineLabel", (150, 58), "不使用红包", 26, "#6E6050"),
-        image("Image_5", (w - 170, 58), "Pay/res/rules.png"),
-        text("rulesLabel", (w - 100, 58), "红包规则", 24, "#5A8CC8"),
+        # The words go with their controls, so that a screen hiding a control hides its words.
+        image("Image_4", (64, 58), "Pay/res/HBSRedpacket_BSYHB_736h.png", children=[
+            text("declineLabel", (56, 22), "不使用红包", 26, "#6E6050", anchor=[0, 0.5])]),
+        image("Image_5", (w - 170, 58), "Pay/res/rules.png", children=[
+            text("rulesLabel", (62, 26), "红包规则", 24, "#5A8CC8", anchor=[0, 0.5])]),
         text("Text_2", (w - 100, h - 84), "刷新红包", 22, "#5A8CC8"),
     ]))
 
@@ -487,8 +492,8 @@ def select_red_packet():
 def red_packet_slot():
     return document(node("node", "slot", (0, 0), size=[228, 176], children=[
         image("Image_1", (114, 88), "Pay/res/redpacket_card.png"),
-        text("Text_1", (114, 86), "", 40, "#FFE27A"),
-        text("Text_3", (114, 30), "", 17, "#FFF3E0"),
+        text("Text_1", (114, 68), "", 40, "#FFE27A"),
+        text("Text_3", (114, 26), "", 17, "#FFF3E0"),
         image("Image_2", (206, 156), "Pay/res/redpacket_check.png", visible=False),
     ]))
 
@@ -591,9 +596,11 @@ def pay_money_option():
               size=[620, 90], slice=[24, 24, 24, 24]),
         image("wallet", (50, 45), "Notification/res/wallet.png"),
         text("label", (150, 45), "余额支付", 28),
-        text("Text_2", (300, 45), "", 26, "#CD7022", anchor=[0, 0.5]),
-        text("Text_3", (300, 16), "余额不足", 18, "#D2462F", anchor=[0, 0.5]),
-        push_button("Button_1", (480, 45), "充值", GREEN_BUTTON, 26),
+        text("Text_2", (236, 52), "", 26, "#CD7022", anchor=[0, 0.5]),
+        text("Text_3", (236, 22), "余额不足", 18, "#D2462F", anchor=[0, 0.5]),
+        node("button", "Button_1", (470, 45), picture={"file": "Notification/res/recharge.png"},
+             pressedPicture={"file": "Notification/res/recharge_pressed.png"}, text="充值",
+             font=FONT, fontSize=24, textColor="#FFFFFF"),
         image("Image_3", (580, 45), "other/kwenhuiyuan_zhifufangshi_weixuanzhong_736h.png"),
     ], anchor=[0.5, 0.5]))
 
@@ -691,7 +698,7 @@ def rent_box():
     return document(card("rentbook", (w, h), [
         text("title", (w / 2, h - 44), "会员借阅", 36, "#CD7022"),
         text("ask", (w / 2, 262), "借阅这本书吗？", 28, "#6E6050"),
-        text("Text_6", (w / 2, 212), "", 34, size=[560, 50]),
+        text("Text_6", (w / 2, 212), "", 34),
         text("daysLabel", (w / 2 - 60, 152), "会员还剩", 26, "#6E6050"),
         text("Text_6_0", (w / 2 + 50, 152), "", 30, "#D2462F", anchor=[0, 0.5]),
         push_button("Button_2", (w / 2 + 140, 62), "借阅", GREEN_BUTTON),

@@ -3,7 +3,7 @@
 
 #include "app/AppTestSupport.h"
 #include "data/RedPacketRule.h"
-#include "scenes/home/VipNotifyRules.h"
+#include "data/VipNotifyRules.h"
 #include "scenes/store/PurchaseRules.h"
 
 namespace {

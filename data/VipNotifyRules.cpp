@@ -1,4 +1,4 @@
-#include "scenes/home/VipNotifyRules.h"
+#include "data/VipNotifyRules.h"
 
 #include <cctype>
 #include <cstdlib>
