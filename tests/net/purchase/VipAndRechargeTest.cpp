@@ -332,7 +332,7 @@ int redPacketBoxes(std::vector<std::string>* texts = nullptr) {
             continue;
         ++count;
         EXPECT_EQ(XZLayer::kZOrder, box->getLocalZOrder());
-        auto* label = dynamic_cast<engine::ui::Text*>(box->findControl("Text_1"));
+        auto* label = dynamic_cast<engine::ui::Text*>(box->findControl("Text_2"));
         if (texts != nullptr && label != nullptr)
             texts->push_back(label->getString());
     }
@@ -376,7 +376,7 @@ TEST_F(PurchasePopUpTest, RedPacketPopUpsComeFromAnyThreadAndCloseOneByOne) {
             boxes.push_back(static_cast<MRWLayer*>(child));
     }
     // The top box takes the tap.
-    ASSERT_TRUE(engine::TouchInjector::tapNode(boxes[1]->findControl("Button_1")));
+    ASSERT_TRUE(engine::TouchInjector::tapNode(boxes[1]->findControl("Image_4")));
     texts.clear();
     EXPECT_EQ(1, redPacketBoxes(&texts));
     EXPECT_EQ((std::vector<std::string>{"8元"}), texts);
