@@ -1,5 +1,8 @@
 #include "player/JsonParser.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "engine/base/JsonParse.h"
 #include "engine/base/Log.h"
 #include "player/BookValue.h"
@@ -274,10 +277,17 @@ int JsonParser::setJsonToSpriteData(const Value& s) {
 
 int JsonParser::setGameDataToGame(const Value& page) {
     std::string value;
-    if (text(page, "gametype", value))
+    static const char* const kGameTypes[] = {"puzzle",      "draw", "filling",
+                                             "findit",      "line", "orderline",
+                                             "complexline", "maze", "spotdifference"};
+    if (text(page, "gametype", value)) {
         page_.setGameType(value);
-    else
+        if (std::find(std::begin(kGameTypes), std::end(kGameTypes), value) == std::end(kGameTypes))
+            note("gametype \"" + value + "\" is none of the games: the page shows its sprites " +
+                 "without a game");
+    } else {
         fail("game page has no \"gametype\"");
+    }
     if (text(page, "isorder", value))
         page_.setIsOrder(value);
     if (const Value* lines = member(page, "lineset")) {

@@ -174,6 +174,16 @@ std::vector<Case> cases() {
                  hasMessage(p, "not a number: \"x\" (book/json.txt, page 2, sprite tag x)"));
              EXPECT_FALSE(hasMessage(p, "page 1"));
          }},
+        {"an unknown game type is named",
+         book(game("\"gametype\":\"chess\",\"gameset\":[]") + "," +
+              game("\"gametype\":\"maze\",\"gameset\":[]")),
+         0,
+         [](const BookData&, const JsonParser& p) {
+             EXPECT_TRUE(hasMessage(p,
+                                    "gametype \"chess\" is none of the games: the page shows "
+                                    "its sprites without a game (book/json.txt, page 1)"));
+             EXPECT_FALSE(hasMessage(p, "gametype \"maze\""));
+         }},
         {"an unknown page type is named",
          book("{\"page\":{\"sound\":\"\",\"interrupt\":\"no\",\"pagetype\":\"comic\"}}"), 0,
          [](const BookData&, const JsonParser& p) {

@@ -142,6 +142,33 @@ TEST_F(Touches, TouchAnimationInterruptsAndRestartsTheAutomaticOne) {
     EXPECT_NEAR(s->getPosition().x, x + 100, 0.01);
 }
 
+TEST_F(Touches, APulseReturnsToTheSizeTheSpriteHadWhateverTheResourceScale) {
+    BookFolder book;
+    book.picture("a.png", 60, Color4B(0, 0, 255, 255));
+    auto scaleBy = [](const char* factor) {
+        return std::string(
+                   "{\"animation\":{\"style\":\"scaleby\",\"category\":\"touch\","
+                   "\"property\":{\"scale\":\"") +
+               factor + "\",\"duration\":\"0.1\"}}}";
+    };
+    std::string pulse =
+        "{\"animationgroup\":[{\"event\":\"send\",\"spritetag\":\"1\","
+        "\"animationtype\":\"sequence\",\"animationset\":[" +
+        scaleBy("1.2") + "," + scaleBy("0.8333") + "]}]}";
+    book.json(bookOf(
+        {standardPage(sprite(1, "a.png", 300, 300, 1), ",\"animationgroupset\":[" + pulse + "]")}));
+    ASSERT_EQ(parser()->bookJsonParser(book.path(), 0.5f, 1, "test"), 0);
+    stepFrames(1);
+    engine::Node* s = content()->getChildByTag(1);
+    ASSERT_NE(s, nullptr);
+    EXPECT_FLOAT_EQ(s->getScale(), 0.5f) << "the sprite's own size follows the resource scale";
+    for (int tap = 0; tap < 3; ++tap) {
+        TouchInjector::tap(s->getPosition());
+        stepFrames(20);
+        EXPECT_NEAR(s->getScale(), 0.5f, 0.001f) << "after tap " << tap + 1;
+    }
+}
+
 TEST_F(Touches, ImageReplacementCyclesByStepEvenWithNumbersInTheName) {
     BookFolder book;
     for (const char* n : {"p2.png", "p2_1.png", "p2_2.png", "p2_3.png"})
