@@ -318,3 +318,43 @@ TEST_F(RedPacketListTest, TheParentsListShowsTwoARowWithoutChoiceOrRefresh) {
 }
 
 }  // namespace
+
+namespace {
+
+using VipOfferTest = purchasetest::PurchaseTest;
+
+TEST_F(VipOfferTest, OnlyTwoOrThreeCardsMakeAnOffer) {
+    struct Case {
+        size_t cards;
+        const char* firstNode;  // null: nothing shown
+    };
+    const std::vector<Case> cases = {
+        {1, nullptr}, {2, "FileNode_1_0"}, {3, "FileNode_1"}, {4, nullptr}};
+    for (const Case& c : cases) {
+        BuyVip* buyVip = BuyVip::getInstance();
+        buyVip->clear();
+        for (size_t i = 0; i < c.cards; ++i) {
+            VipTypeData* card = VipTypeData::create();
+            card->price = 2900 + static_cast<int>(i) * 1000;
+            card->cardName = "card" + std::to_string(i);
+            card->cardType = static_cast<int>(i) + 1;
+            card->badge = 0;
+            buyVip->addData(card);
+        }
+        buyVip->controlShow();
+        ui().drain();
+        engine::Node* offer = ui().find("kuang");
+        EXPECT_EQ(c.firstNode != nullptr, offer != nullptr) << c.cards << " cards";
+        if (c.firstNode != nullptr) {
+            EXPECT_EQ("card0", ui().text(std::string(c.firstNode) + "/Text_1")) << c.cards;
+            EXPECT_FALSE(ui().visible(std::string(c.firstNode) + "/Image_1")) << "badge 0";
+            ASSERT_TRUE(ui().tap("Button_1")) << "closes the offer";
+            ui().drain();
+            EXPECT_EQ(nullptr, ui().find("kuang"));
+            EXPECT_EQ(c.cards, BuyVip::getInstance()->getCardCount()) << "the cards stay";
+        }
+    }
+    BuyVip::destoryInstance();
+}
+
+}  // namespace
