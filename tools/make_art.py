@@ -6,8 +6,10 @@ one shade down), simple icons. Pictures are PNG (written with zlib), sheets are 
 property list naming each frame's rectangle, sounds are short generated tones (WAV data, turned
 into MP3 by ffmpeg when it is installed).
 
-The output is committed; run this again after changing it:  python3 tools/make_art.py [res-dir]
-Only the standard library is used.
+The output is committed; run this again after changing it:
+    /usr/bin/python3 tools/make_art.py [res-dir]
+This file uses only the standard library; the larger scene pictures of tools/art/ (castle.py,
+store.py) use Pillow (python3-pil) through tools/art/paint.py.
 """
 
 import math
@@ -246,6 +248,11 @@ def sheet(root, base, frames):
         entries.append((name, x, canvas.width, canvas.height))
         x += canvas.width + 2
     save(root, base + ".png", picture)
+    write_plist(root, base, entries)
+
+
+def write_plist(root, base, entries):
+    """Writes <base>.plist naming each (name, left, width, height) frame of a one-row sheet."""
     lines = ['<?xml version="1.0" encoding="UTF-8"?>',
              '<plist version="1.0"><dict>', "  <key>frames</key>", "  <dict>"]
     for name, left, w, h in entries:
@@ -365,13 +372,13 @@ def main():
     # The scenes' own pictures, one module each under tools/art/; the castles rewrite the book
     # city's sheets with their frames added, so they come after sheets().
     sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "art"))
-    import carousel, castle, gate, home, purchases, rest  # noqa: E401,E402
+    import castle, gate, home, purchases, rest, store  # noqa: E401,E402
     gate.pictures(root)
     rest.pictures(root)
-    carousel.draw(root)
     castle.draw(root)
     purchases.draw(root)
     home.draw(root)
+    store.draw(root)
 
 
 if __name__ == "__main__":

@@ -30,6 +30,7 @@ const char* const kDefaultCover = "other/Book_cover.png";
 const char* const kDotFont = "wryh.TTF";
 const float kDotFontSize = 65.0f;
 const float kSwipeThreshold = 100.0f;
+const int kNoPrice = -999;
 
 engine::EventDispatcher* dispatcher() {
     return engine::Director::getInstance()->getEventDispatcher();
@@ -119,11 +120,9 @@ void BookStoreCarousel::listenForSwipes(engine::Node* touchNode) {
 }
 
 void BookStoreCarousel::onSwipeMoved(float dx) {
-    if (dx >= -kSwipeThreshold && dx <= kSwipeThreshold) {
-        m_isMoving = false;
-        return;
-    }
-    if (m_isMoving)
+    // Only a turn's start and its end change the turning flag: a finger coming back within
+    // 100 points while the pages slide must not let the refresh loop refill them mid-slide.
+    if ((dx >= -kSwipeThreshold && dx <= kSwipeThreshold) || m_isMoving)
         return;
     const bool toPrevious = dx < 0;
     MRWLayer::controlTouchTime(
@@ -187,7 +186,8 @@ void BookStoreCarousel::refershPage(engine::Node* page, int pageIndex) {
             slot->setVisible(false);
             continue;
         }
-        int price = 9999;
+        // A book without its record has no known price (not a made-up one).
+        int price = kNoPrice;
         int isNew = 0;
         int hashBuy = 0;
         if (Book* book = books->getBook(bookId)) {

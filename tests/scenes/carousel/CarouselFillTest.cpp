@@ -61,9 +61,9 @@ TEST_F(CarouselTest, SlotsShowPriceBadgeAndColourOfTheirBook) {
         {App::getString("UNKNOEPRICE"), false, false},
         {App::getString("UNKNOEPRICE"), false, false},
         {money("0.01"), true, false},
-        // No record: 9999 fen, no badge.
-        {money("99.99"), false, false},
-        {money("99.99"), false, false},
+        // No record: no known price, no badge.
+        {App::getString("UNKNOEPRICE"), false, false},
+        {App::getString("UNKNOEPRICE"), false, false},
     };
     for (int place = 0; place < 8; ++place) {
         engine::Node* s = slot(current, place);
@@ -125,14 +125,14 @@ TEST_F(CarouselTest, HiddenSlotsDrawNothingAndShownOnesTheirCover) {
     build(2);
     stepFrames(2);
     ASSERT_TRUE(screenshot("carousel"));
-    // The last page holds three books: slot 0 at (160, 450) shows a cover, slot 4 at (160, 200)
-    // is hidden and shows the green behind it.
-    const auto shown = pixelAt(160, 450);
+    // The last page holds three books: slot 0 at (160, 394) shows a cover, slot 4 at (160, 200)
+    // is hidden and shows the carriage's empty shelf, as between two slots at (289, 200).
+    const auto shown = pixelAt(160, 394);
     const auto hidden = pixelAt(160, 200);
+    const auto shelf = pixelAt(289, 200);
     EXPECT_GT(shown[0] + shown[1] + shown[2], 600) << "the placeholder's cream face";
-    EXPECT_NEAR(hidden[0], 40, 3);
-    EXPECT_NEAR(hidden[1], 110, 3);
-    EXPECT_NEAR(hidden[2], 60, 3);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(hidden[k], shelf[k], 3) << k;
 }
 
 TEST_F(CarouselTest, PageDotsFollowThePageCount) {

@@ -193,3 +193,21 @@ TEST_F(CarouselSwipeTest, TurnWithoutACarouselDoesNothing) {
     EXPECT_FALSE(carousel_->isMoving());
     EXPECT_EQ(carousel_->getCurrentPage(), 0);
 }
+
+TEST_F(CarouselSwipeTest, FingerComingBackDuringATurnLeavesItTurning) {
+    build();
+    engine::TouchInjector::touchBegan(1, engine::Vec2(800, 300));
+    engine::TouchInjector::touchMoved(1, engine::Vec2(650, 300));
+    ASSERT_TRUE(carousel_->isMoving());
+    // Back within 100 points of where it started, while the pages still slide.
+    for (float x : {700.0f, 760.0f, 800.0f, 880.0f}) {
+        engine::TouchInjector::touchMoved(1, engine::Vec2(x, 300));
+        EXPECT_TRUE(carousel_->isMoving()) << x;
+    }
+    stepSeconds(0.5);
+    EXPECT_TRUE(carousel_->isMoving());
+    engine::TouchInjector::touchEnded(1, engine::Vec2(800, 300));
+    finishTurn();
+    EXPECT_FALSE(carousel_->isMoving()) << "the turn's end clears it";
+    EXPECT_EQ(shownPages(), pages(0, 1, 2));
+}

@@ -27,8 +27,8 @@ TEST_F(CastleTest, APackagedCastleWinsOverAStoredFileAndNeverTouchesTheQueue) {
     stepFrames(10);
     EXPECT_EQ(0u, queue()->getTaskCount());
     EXPECT_EQ(0, hits_.load());
-    // The packaged castle's orange wall is what is drawn.
-    EXPECT_EQ((245u << 16) | (150u << 8) | 60u, pixelAt({300, 290}));
+    // The packaged castle's cream wall is what is drawn.
+    EXPECT_EQ((255u << 16) | (236u << 8) | 196u, pixelAt({300, 290}));
 }
 
 TEST_F(CastleTest, AStoredPictureIsShownFromItsFileWithoutADownload) {

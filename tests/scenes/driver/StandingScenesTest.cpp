@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "app/App.h"
+#include "app/ControlScene.h"
+#include "app/SceneInfo.h"
 #include "data/Book.h"
 #include "data/BookCache.h"
 #include "data/BookStoreCache.h"
@@ -160,9 +162,14 @@ TEST_F(CityButtonDriven, PackagedCastlesShowTheirPictureAndReportTapsOnceASecond
     ASSERT_TRUE(ui().tap("castle1"));
     ASSERT_TRUE(ui().tap("castle2"));
     EXPECT_EQ(std::vector<int>{1}, turned_) << "the shared guard lets one tap through a second";
-    ui().advance(1.1);
-    ASSERT_TRUE(ui().tap("castle2"));
-    EXPECT_EQ((std::vector<int>{1, 2}), turned_);
+    // The book city takes the choice: 1.1 s later the castle's store opens.
+    ui().advance(1.2);
+    ASSERT_TRUE(ui().drain());
+    EXPECT_EQ(BookCityCHILD, ui().scene());
+    EXPECT_EQ(1, ControlScene::getInstance()
+                     ->getSceneInfo(BookCityCHILD)
+                     ->getData("bookStoreId", engine::Value(0))
+                     .asInt());
 }
 
 // The store carousel -------------------------------------------------------------------------
@@ -187,6 +194,7 @@ protected:
             for (int place = 0; place < 8 && page * 8 + place < 20; ++place)
                 held->addBook(place, 1000 + page * 8 + place);
             store->netCallBack(kStore, page, held);
+            store->netCallback(kStore, 20);
             auto* book = new Book();
             book->m_bookId = 1000 + page * 8;
             book->m_bookPrice = 100 * (page + 1);
@@ -200,34 +208,19 @@ protected:
         return text;
     }
 
-    /// The carousel layout on the store's layer, as the store page holds it.
-    BookStoreCarousel* build() {
+    /// The carousel of the store page on screen.
+    BookStoreCarousel* carousel() {
         auto* layer = ui().layer<BookStore>();
         EXPECT_NE(nullptr, layer);
-        if (layer == nullptr)
-            return nullptr;
-        engine::Node* node = engine::LayoutLoader::createNode("BookStoreScene/csb/carousel.csb");
-        EXPECT_NE(nullptr, node);
-        if (node == nullptr)
-            return nullptr;
-        layer->addChild(node);
-        BookStoreCarousel* carousel = BookStoreCarousel::create(node, kStore, "city", 0);
-        layer->addChild(carousel);
-        carousel->listenForSwipes(layer);
-        carousel->setOnBookClick([this](int bookId) { clicked_.push_back(bookId); });
-        carousel->refershThreePages(node);
-        carousel->showBookPageNumber();
-        ui().drain();
-        return carousel;
+        return layer == nullptr ? nullptr : layer->getCarousel();
     }
-
-    std::vector<int> clicked_;
 };
 
 TEST_F(CarouselDriven, ASwipeTurnsToTheNextPageAndAsksTheServerForIt) {
-    ASSERT_TRUE(ui().open(PictureBook));
     fillStore();
-    BookStoreCarousel* carousel = build();
+    ASSERT_TRUE(ui().open(PictureBook));
+    ui().drain();
+    BookStoreCarousel* carousel = this->carousel();
     ASSERT_NE(nullptr, carousel);
     const std::string firstSlot = "FileNode_5/FileNode_1/Text_9";
     EXPECT_EQ(price(0), ui().text(firstSlot));
@@ -245,12 +238,17 @@ TEST_F(CarouselDriven, ASwipeTurnsToTheNextPageAndAsksTheServerForIt) {
     EXPECT_EQ(price(1), ui().text(firstSlot));
     ui().snap("page2");
 
-    ASSERT_TRUE(ui().waitUntil([this] { return ui().answering()->count("castle/22") > 0; },
-                               "the page request"));
-    EXPECT_EQ("2", ui().answering()->last("castle/22").params["page"]);
+    ASSERT_TRUE(
+        ui().waitUntil([this] { return ui().answering()->last("castle/22").params["page"] == "2"; },
+                       "the page request"));
 
     ASSERT_TRUE(ui().tap("FileNode_5/FileNode_1/Image"));
-    EXPECT_EQ(std::vector<int>{1008}, clicked_);
+    ui().drain();
+    EXPECT_EQ(BookInfoScene, ui().scene());
+    EXPECT_EQ(1008, ControlScene::getInstance()
+                        ->getSceneInfo(BookInfoScene)
+                        ->getData("bookId", engine::Value(0))
+                        .asInt());
 }
 
 }  // namespace
