@@ -48,6 +48,9 @@ inline void writeAll(const std::string& path, const std::string& contents) {
 /// and the member state reset afterwards.
 class AppTest : public ::testing::Test {
 protected:
+    /// How many times faster than real time the app's sleeps pass (see FastClock).
+    virtual double clockSpeed() const { return 1000.0; }
+
     void SetUp() override {
         ASSERT_FALSE(dir_.path().empty());
         files()->setWritablePath(dir_.path());
@@ -58,7 +61,7 @@ protected:
         // Each test starts a day after the last one, so ids from earlier tests never get ahead.
         static long long start = AppClock::getSource()->nowSeconds() + 1000000;
         start += 86400;
-        clock_ = std::make_shared<FastClock>(start);
+        clock_ = std::make_shared<FastClock>(start, clockSpeed());
         AppClock::setSource(clock_);
         App::message.store(0);
         App::setProtectMinutes(0);

@@ -74,6 +74,12 @@ protected:
         runFolder().reset();
     }
 
+    // Transfers from the service take real time; at the default speed the picture queue's
+    // 60 s time-out would pass in 60 ms of it and drop covers a loaded machine serves slowly.
+    double clockSpeed() const override {
+        return 10.0;
+    }
+
     void SetUp() override {
         UiTest::SetUp();
         ASSERT_EQ(setupError(), "") << "no local service";
