@@ -568,7 +568,7 @@ def vip_card_layout():
         text("yuanjia", (131, 92), "￥29.00", 40, "#D2462F"),
         text("Text_3", (131, 50), "原价￥58.00", 20, "#A0907C"),
         image("hengxian", (131, 50), "Notification/res/strike.png"),
-        text("Text_4", (131, 262), "限时", 20, "#FFFFFF", visible=False),
+        text("Text_4", (58, 270), "限时", 20, "#D2462F", visible=False),
         image("Image_1", (190, 292), "other/kwenhuiyuan_tehui_736h.png", visible=False),
     ]))
 
