@@ -1,7 +1,8 @@
-// The way a child walks into the books, against the real local service: the book city, a castle,
-// its store with covers, titles and prices, and a cover into the book's detail scene.
+// The way a child walks into the books, against the real local service: home, the book city, a
+// castle, its store with covers, titles and prices, and a cover into the book's detail scene.
 #include "CityTestSupport.h"
 #include "data/BookStoreCache.h"
+#include "scenes/home/Index.h"
 
 namespace {
 
@@ -17,10 +18,27 @@ protected:
     }
 };
 
-TEST_F(CityWalkTest, FromTheBookCityThroughACastleAndItsStoreToABooksDetail) {
+TEST_F(CityWalkTest, FromHomeThroughTheBookCityACastleAndItsStoreToABooksDetail) {
     ASSERT_TRUE(ui().open(IndexScene));
-    ASSERT_TRUE(ui().open(BookCity));
+    ui().advance(2.5);  // the train pulls in
     ASSERT_TRUE(ui().drain());
+    ui().snap("home");
+    // The train's book-city carriage.
+    Index* home = ui().layer<Index>();
+    ASSERT_NE(nullptr, home);
+    engine::Node* carriage = nullptr;
+    for (engine::Node* item : home->getTrain()->getItems()) {
+        if (item->getTag() == 1)
+            carriage = item;
+    }
+    ASSERT_NE(nullptr, carriage);
+    ASSERT_TRUE(ui().tap(carriage));
+    ASSERT_TRUE(ui().waitUntil(
+        [this] {
+            ui().advance(0.1);
+            return ui().scene() == BookCity && ui().drain();
+        },
+        "the book city"));
     ASSERT_NE(nullptr, table());
     ASSERT_FALSE(ui().waiting()) << "the castle list answered";
     // The service's castles, the first of them a small one that pairs with nothing.
