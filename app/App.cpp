@@ -6,12 +6,15 @@
 #include <memory>
 
 #include "app/AppClock.h"
+#include "app/CrossPlatform.h"
 #include "app/MRWLayer.h"
 #include "app/MRWTime.h"
+#include "app/ZanduAndroidJni.h"
 #include "engine/base/Director.h"
 #include "engine/base/JsonParse.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Image.h"
+#include "engine/scene/Scene.h"
 
 namespace {
 
@@ -41,6 +44,8 @@ std::string format(const char* pattern, int a, int b, int c, int d, int e, int f
     std::snprintf(buffer, sizeof buffer, pattern, a, b, c, d, e, f);
     return buffer;
 }
+
+constexpr long kRoundImageSide = 600;
 
 struct FileCloser {
     void operator()(FILE* file) const { std::fclose(file); }
@@ -247,6 +252,36 @@ void App::getVisible() {
     log("visibleSize.height", static_cast<long long>(size.height));
     log("origin.x", static_cast<long long>(origin.x));
     log("origin.y", static_cast<long long>(origin.y));
+}
+
+void App::writeFile(const char* text) {
+    log("writeFile");
+    std::string folder;
+    ZanduAndroidJni::getInstance()->GetPhotoPath(folder);
+    // Without a folder the name would land at the root of the file system.
+    if (text == nullptr || folder.empty())
+        return;
+    if (!MRWLayer::writeFile(text, folder + "/a.png"))
+        log("App::writeFile failed in " + folder);
+}
+
+void App::makeRoundImage(const std::string& src, const std::string& dst) {
+    std::remove(dst.c_str());
+    CrossPlatform::getInstance()->cutTheRounded(src, dst, kRoundImageSide, kRoundImageSide, "",
+                                                nullptr, "", nullptr);
+}
+
+bool App::getNetSetAndHintSet() {
+    log("BookInfo::getNetSetAndHintSet");
+    return CrossPlatform::getInstance()->IsNetConnect(true);
+}
+
+void App::runTestFunction() {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (scene == nullptr)
+        return;
+    if (engine::Node* notice = AppHooks::makeTestNotice())
+        scene->addChild(notice);
 }
 
 // Time and text helpers --------------------------------------------------------------------------

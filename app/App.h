@@ -54,7 +54,8 @@ public:
     static std::atomic<bool> threadRuning;
     /// Pending manage rounds.
     static std::atomic<int> message;
-    /// While 1, `log` writes nothing; 0 for the whole run.
+    /// While 1, `log` writes nothing; 0 for the whole run. It is also the test flag: while it is
+    /// 0, screens offer their diagnostics (extra toasts, the hidden test tap).
     static std::atomic<int> logSwitch;
 
     // Paths (the directory getters end without "/") -----------------------------------------
@@ -108,6 +109,18 @@ public:
     static void upLogFiles();
     static void examineIndex(int size, int index);
     static void getVisible();
+    /// Writes `text` to "a.png" in the host's photo folder (nothing without text or folder).
+    static void writeFile(const char* text);
+    /// Removes `dst` and asks the host to cut a 600 x 600 round picture from `src` into it.
+    static void makeRoundImage(const std::string& src, const std::string& dst);
+    /// Re-sends every reading record stored under <writable>readBookRecord: a record the server
+    /// took is removed (a removal that fails is retried by the timing thread), one it did not
+    /// take stays for the next start. A file that is not a JSON object is logged and kept.
+    static void searchReadRecordJson();
+    /// True when the host reports a network; otherwise the host shows its no-network hint.
+    static bool getNetSetAndHintSet();
+    /// The test tap: adds the new-version notice to the running scene (render thread).
+    static void runTestFunction();
 
     // Time and text helpers -----------------------------------------------------------------
     static long long getCurrentTime();

@@ -17,6 +17,8 @@ struct Hooks {
     NamedSteps manageTasks;
     std::function<int()> memberId;
     std::function<engine::Node*()> restRemind;
+    std::function<engine::Node*()> testNotice;
+    AppHooks::ReadRecordUpload readRecordUpload;
 };
 
 Hooks& hooks() {
@@ -45,6 +47,19 @@ void runNamed(const NamedSteps& steps) {
         if (entry.second)
             entry.second();
     }
+}
+
+// A factory copied out under the lock, so that it runs outside it; an empty one makes nothing.
+std::function<engine::Node*()> copyOf(const std::function<engine::Node*()>& make) {
+    std::lock_guard<std::mutex> lock(hooks().mutex);
+    if (make)
+        return make;
+    return [] { return static_cast<engine::Node*>(nullptr); };
+}
+
+AppHooks::ReadRecordUpload copyOf(const AppHooks::ReadRecordUpload& upload) {
+    std::lock_guard<std::mutex> lock(hooks().mutex);
+    return upload;
 }
 
 NamedSteps& logOutSteps(AppHooks::LogOutPhase phase) {
@@ -98,10 +113,28 @@ void AppHooks::setRestRemindFactory(std::function<engine::Node*()> make) {
 }
 
 engine::Node* AppHooks::makeRestRemind() {
-    std::function<engine::Node*()> make;
-    {
-        std::lock_guard<std::mutex> lock(hooks().mutex);
-        make = hooks().restRemind;
-    }
-    return make ? make() : nullptr;
+    return copyOf(hooks().restRemind)();
+}
+
+void AppHooks::setTestNoticeFactory(std::function<engine::Node*()> make) {
+    std::lock_guard<std::mutex> lock(hooks().mutex);
+    hooks().testNotice = std::move(make);
+}
+
+engine::Node* AppHooks::makeTestNotice() {
+    return copyOf(hooks().testNotice)();
+}
+
+void AppHooks::setReadRecordUploader(ReadRecordUpload upload) {
+    std::lock_guard<std::mutex> lock(hooks().mutex);
+    hooks().readRecordUpload = std::move(upload);
+}
+
+bool AppHooks::uploadReadRecord(const std::map<std::string, std::string>& record,
+                                std::function<void(bool sent)> done) {
+    ReadRecordUpload upload = copyOf(hooks().readRecordUpload);
+    if (!upload)
+        return false;
+    upload(record, std::move(done));
+    return true;
 }

@@ -185,9 +185,7 @@ void App::advanceToast(long long now) {
     if (now - toast->getLastShowTime() < toast->getShowTime())
         return;
     app->toastHandOver_.store(true);
-    toast->unvisiable();
-    toast->showNext();
-    onRenderThread([] { GetInstance()->toastHandOver_.store(false); });
+    toast->handOver([] { GetInstance()->toastHandOver_.store(false); });
 }
 
 void App::addFileToDelete(const std::string& path) {

@@ -8,6 +8,7 @@
 #include <rapidjson/document.h>
 
 #include "app/MRWStruct.h"
+#include "engine/network/HttpRequest.h"
 #include "engine/scene/Layer.h"
 
 namespace engine {
@@ -109,6 +110,32 @@ public:
     /// Posts the event `name` whose user data is a record {number, text}; freed after dispatch.
     static void sendNotify4MRWStruct(std::string name, long long number, std::string text,
                                      std::string tag);
+
+    // HTTP (callbacks on the render thread) ------------------------------------------------------
+    /// GETs `url` and stores the body as `folder`/`fileName` (making the folder, replacing the
+    /// file), then `onStored(path)`; a failed request, a file name with a folder in it or a body
+    /// that cannot be written give `onFailed`.
+    static void DownLoad(std::string url, std::string folder, std::string fileName,
+                         std::function<void(std::string)> onStored, std::function<void()> onFailed);
+    /// Sends a GET or POST (a POST's parameters as a form body in name order) that waits at most
+    /// `timeoutSeconds` for its connection; `onAnswer(body)` on success, else `onFailed`.
+    static void stringHttpRequest(engine::HttpRequest::Type type, std::string url,
+                                  std::map<std::string, std::string> params, int timeoutSeconds,
+                                  std::function<void(std::string)> onAnswer,
+                                  std::function<void()> onFailed);
+    /// As `DownLoad` with a 10-second connection wait, telling the outcome by event: `storedEvent`
+    /// with the path as the record's text, or `failedEvent` with an empty text.
+    static void DownLoadNotify(std::string url, std::string folder, std::string fileName,
+                               std::string storedEvent, std::string failedEvent);
+
+    // Text conversions ----------------------------------------------------------------------------
+    /// Wide text to multibyte text under the Chinese locale (the previous locale is restored).
+    /// The C library's locale is process-wide: call from one thread at a time.
+    static std::string ws2s(const std::wstring& text);
+    /// Multibyte text to wide text under the Chinese locale; leaves the "C" locale set.
+    static std::wstring s2ws(const std::string& text);
+    /// `in` as UTF-8 (code points above U+10FFFF become "?").
+    static void WStrToUTF8(std::string& out, const std::wstring& in);
 
     // Logging -----------------------------------------------------------------------------------
     static void logb(const std::string& text);

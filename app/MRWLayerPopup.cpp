@@ -157,6 +157,7 @@ void MRWLayer::onEnterTransitionDidFinish() {
 
 void MRWLayer::cleanup() {
     engine::Layer::cleanup();
+    logb("MRWLayer::cleanup");
     runHook("cleanup");
 }
 

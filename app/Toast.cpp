@@ -113,6 +113,15 @@ void Toast::unvisiable() {
     onRenderThread([this] { hideStep(); });
 }
 
+void Toast::handOver(std::function<void()> done) {
+    onRenderThread([this, done = std::move(done)] {
+        hideStep();
+        showStep();
+        if (done)
+            done();
+    });
+}
+
 void Toast::SceneInitToast() {
     MRWLayer::logb("void Toast::SceneInitToast()");
     Toast* toast = GetInstance();

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -21,9 +22,9 @@ class Text;
 /// shown less than `showTime` seconds ago is dropped. When more than 5 texts wait, the waiting
 /// ones are dropped (the one on screen stays and goes at its time) before the new one joins.
 ///
-/// Threads: `create`, the accessors, `showNext`, `unvisiable` and `SceneInitToast` may be called
-/// from any thread; one lock guards the queue and times, and the steps that touch the node run on
-/// the render thread.
+/// Threads: `create`, the accessors, `showNext`, `unvisiable`, `handOver` and `SceneInitToast` may
+/// be called from any thread; one lock guards the queue and times, and the steps that touch the
+/// node run on the render thread.
 class Toast {
 public:
     static Toast* GetInstance();
@@ -41,6 +42,10 @@ public:
     /// Hands the hide step (the front text leaves the queue) to the render thread, unless one is
     /// already on its way (a stopped frame loop must not pile up hides that drop unseen texts).
     void unvisiable();
+    /// The timing thread's hand-over: hides the front text and shows the next in one
+    /// render-thread step, so that nothing (a frame, another thread) sees the queue moved on while
+    /// the old text still stands; `done`, when set, runs right after on the render thread.
+    void handOver(std::function<void()> done);
     /// A scene has entered: puts the text on screen back into the new scene, once per text.
     static void SceneInitToast();
 

@@ -5,9 +5,11 @@
 #include <rapidjson/document.h>
 
 #include "app/App.h"
+#include "app/ControlScene.h"
 #include "app/MRWLayer.h"
 #include "app/MRWSound.h"
 #include "app/Toast.h"
+#include "app/ZanduAndroidJni.h"
 #include "data/CrashLeftovers.h"
 #include "data/MRWDownload.h"
 #include "engine/base/Director.h"
@@ -126,4 +128,35 @@ int AppDelegate::jiexicanshu(const std::string& text) {
     if (!engine::parseJson(doc, text) || !doc.IsObject())
         return -999;
     return std::atoi(MRWLayer::getStringForJson("", doc, "scene").c_str());
+}
+
+void AppDelegate::ActivityOnCallback(int code) {
+    ZanduAndroidJni* jni = ZanduAndroidJni::getInstance();
+    const std::string text = jni->getfunc(code);
+    jni->clearRuningKey();
+    App::log("AppDelegate::ActivityOnCallback " + text, code);
+    ControlScene* scenes = ControlScene::getInstance();
+    // A number without a record goes home, as navigation takes it; "show" then goes there too.
+    auto named = [scenes](int name) {
+        SceneInfo* info = scenes->getSceneInfo(name);
+        return info != nullptr ? info : scenes->getSceneInfo(IndexScene);
+    };
+    SceneInfo* target = nullptr;
+    switch (code) {
+        case 1:
+            target = named(jiexicanshu(text));
+            break;
+        case 2:
+            target = named(jiexicanshu(text));
+            target->setData("show", engine::Value(1));
+            break;
+        case 3:
+            if (scenes->returnScene == BOOK)
+                return;
+            target = scenes->getSceneInfo(scenes->returnScene);
+            break;
+        default:
+            return;
+    }
+    scenes->replaceScene(scenes->getCurrentScene(), target, true);
 }

@@ -46,6 +46,12 @@ public:
     /// The "scene" of a JSON object text as a number (0 when it is not one); -999 for an empty
     /// text or one that is not a JSON object.
     int jiexicanshu(const std::string& text);
+    /// A host activity's return, by the code it was registered under with ZanduAndroidJni (the
+    /// text kept there names the scene): 1 goes to that scene, 2 the same with the integer 1
+    /// under "show" on its record, 3 back to navigation's return scene (unless that is BOOK);
+    /// other codes do nothing. Each switch pushes the scene left. Clears the bridge's running
+    /// key. Render thread.
+    void ActivityOnCallback(int code);
 
     /// The attributes set by initGLContextAttrs, for whoever makes the context.
     static const engine::GLContext::Config& getGLContextAttrs();

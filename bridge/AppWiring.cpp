@@ -16,6 +16,7 @@
 #include "data/MyBook.h"
 #include "data/PurchaseScreens.h"
 #include "data/ReadBook.h"
+#include "data/ReadBookRecord.h"
 #include "data/ServerCalls.h"
 #include "data/User.h"
 #include "data/VipNotify.h"
@@ -29,6 +30,7 @@
 #include "scenes/home/Login.h"
 #include "scenes/home/Parent.h"
 #include "scenes/home/RestRemind.h"
+#include "scenes/home/ShowNotification.h"
 #include "scenes/store/BookCityScene.h"
 #include "scenes/store/BookInfo.h"
 #include "scenes/store/BookStore.h"
@@ -99,6 +101,9 @@ void installAppHooks() {
     AppHooks::addManageTask("server-call queue", [] { AppHttp::getInstance()->httpListControl(); });
 
     AppHooks::setRestRemindFactory([]() -> engine::Node* { return RestRemind::create(); });
+    AppHooks::setTestNoticeFactory(
+        []() -> engine::Node* { return ShowNotification::create(true); });
+    AppHooks::setReadRecordUploader(ReadBookRecord::resendStored);
 }
 
 void fetchThroughQueue(const std::string& url, const std::string& folder, const std::string& name,

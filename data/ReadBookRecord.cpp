@@ -1,5 +1,6 @@
 #include "data/ReadBookRecord.h"
 
+#include <cstdlib>
 #include <map>
 
 #include "app/App.h"
@@ -41,6 +42,34 @@ void ReadBookRecord::httpUploadReadingRecord(std::function<void(ReadBookRecord*)
         record->release();
     };
     upload(this, onOk, onFail);
+}
+
+void ReadBookRecord::resendStored(const std::map<std::string, std::string>& fields,
+                                  std::function<void(bool sent)> done) {
+    auto upload = ServerCalls::get().uploadReadBookRecord;
+    if (!upload) {
+        if (done)
+            done(false);
+        return;
+    }
+    auto text = [&fields](const char* key) {
+        auto found = fields.find(key);
+        return found == fields.end() ? std::string() : found->second;
+    };
+    ReadBookRecord* record = create();
+    record->setBookId(std::atoi(text("readBookId").c_str()));
+    record->setMemberId(std::atoi(text("readMemberId").c_str()));
+    record->setChildrenId(std::atoi(text("readChildren").c_str()));
+    record->setStartTime(text("readStartTime"));
+    record->setEndTime(text("readEndTime"));
+    auto answered = [done](bool sent) {
+        return [done, sent](ReadBookRecord* taken) {
+            del(taken);
+            if (done)
+                done(sent);
+        };
+    };
+    upload(record, answered(true), answered(false));
 }
 
 std::string ReadBookRecord::toJson() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 
 #include "engine/base/Ref.h"
@@ -30,6 +31,11 @@ public:
     bool WriteFile();
     /// The record file's JSON text.
     std::string toJson() const;
+    /// Sends a stored record again, from its file's texts: `done(true)` once the server took
+    /// it, `done(false)` when it failed or was refused (nothing is written: the file stays as
+    /// it is). Without the server call installed, `done(false)` at once.
+    static void resendStored(const std::map<std::string, std::string>& fields,
+                             std::function<void(bool sent)> done);
 
     int getBookId() const { return bookId; }
     void setBookId(int id) { bookId = id; }

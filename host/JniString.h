@@ -21,6 +21,8 @@ public:
     static std::string toUtf8(JNIEnv* env, jstring text);
 
     static std::u16string utf8ToUtf16(const std::string& utf8);
+    /// Appends the UTF-8 bytes of one code point (at most U+10FFFF).
+    static void appendUtf8(std::string& out, char32_t codePoint);
     static std::string utf16ToUtf8(std::u16string_view utf16);
 };
 

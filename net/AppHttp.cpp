@@ -13,6 +13,7 @@
 #include "app/MRWLayer.h"
 #include "app/MRWTime.h"
 #include "engine/base/JsonParse.h"
+#include "engine/network/FormEncoding.h"
 #include "engine/network/HttpClient.h"
 #include "engine/network/HttpRequest.h"
 #include "engine/network/HttpResponse.h"
@@ -78,16 +79,6 @@ std::string maskedAnswer(const HttpData* task) {
     if (task->m_url.find(kCodeRequestPath) != std::string::npos)
         return maskCodeAnswer(task->m_response);
     return ServerApi::maskSecrets(task->m_response);
-}
-
-std::string formBody(const std::map<std::string, std::string>& params) {
-    std::string body;
-    for (const auto& param : params)
-        body += "&" + ServerApi::percentEncode(param.first) + "=" +
-                ServerApi::percentEncode(param.second);
-    if (!body.empty())
-        body.erase(0, 1);
-    return body;
 }
 
 }  // namespace
@@ -183,7 +174,7 @@ void AppHttp::http(HttpData* task) {
                                               : engine::HttpRequest::Type::GET);
     request->setUrl(task->m_url);
     if (task->m_type == 1 && !task->m_params.empty()) {
-        std::string body = formBody(task->m_params);
+        std::string body = engine::formBody(task->m_params);
         request->setRequestData(body);
         std::string bodyLine = "\n( send ) id = " + idText(id) + " postData = < " +
                                ServerApi::maskSecrets(body) + " >  @@@@@ \n";

@@ -6,6 +6,7 @@
 #include "app/App.h"
 #include "app/MRWLayer.h"
 #include "app/Toast.h"
+#include "engine/network/FormEncoding.h"
 
 namespace {
 
@@ -100,21 +101,7 @@ std::string getUrl(const std::string& path, const QueryParams& params) {
 }
 
 std::string percentEncode(const std::string& text) {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size() * 3);
-    for (unsigned char c : text) {
-        bool unreserved = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                          (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~';
-        if (unreserved) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 0x0F];
-        }
-    }
-    return out;
+    return engine::percentEncode(text);
 }
 
 void toast(const std::string& textKey, bool queued) {

@@ -193,8 +193,10 @@ private:
         curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(easy, CURLOPT_NOPROXY, noProxy_.c_str());
-        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
-                         static_cast<long>(client_.connectTimeoutMs_.load()));
+        const long long ownConnect = request.getConnectTimeout().count();
+        curl_easy_setopt(
+            easy, CURLOPT_CONNECTTIMEOUT_MS,
+            static_cast<long>(ownConnect > 0 ? ownConnect : client_.connectTimeoutMs_.load()));
         curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS,
                          static_cast<long>(client_.totalTimeoutMs_.load()));
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.error);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -41,6 +42,11 @@ public:
     void setHeaders(const std::vector<std::string>& headers) { headers_ = headers; }
     const std::vector<std::string>& getHeaders() const { return headers_; }
 
+    /// The longest wait for this request's connection; 0 or less (the default) takes the
+    /// client's setting.
+    void setConnectTimeout(std::chrono::milliseconds timeout) { connectTimeout_ = timeout; }
+    std::chrono::milliseconds getConnectTimeout() const { return connectTimeout_; }
+
     /// A label of the caller's, handed back in the response.
     void setTag(const std::string& tag) { tag_ = tag; }
     const std::string& getTag() const { return tag_; }
@@ -54,6 +60,7 @@ private:
     std::vector<char> data_;
     std::vector<std::string> headers_;
     std::string tag_;
+    std::chrono::milliseconds connectTimeout_{0};
     ResponseCallback callback_;
 };
 

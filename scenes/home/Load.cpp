@@ -141,6 +141,7 @@ std::vector<std::string> Load::layoutFiles() {
 }
 
 void Load::initHttp() {
+    App::searchReadRecordJson();
     AppHttp* http = AppHttp::getInstance();
     http->httpChargerInfo(-999);
     http->httpAppVersion();

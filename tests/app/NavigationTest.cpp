@@ -4,12 +4,15 @@
 
 #include "UiTestSupport.h"
 #include "app/SceneInfo.h"
+#include "app/ZanduAndroidJni.h"
+#include "bridge/AppDelegate.h"
 #include "scenes/home/BabyCenter.h"
 #include "scenes/home/BookRoom.h"
 #include "scenes/home/Index.h"
 #include "scenes/home/Load.h"
 #include "scenes/home/Login.h"
 #include "scenes/home/Parent.h"
+#include "scenes/home/ShowNotification.h"
 #include "scenes/store/BookCityScene.h"
 #include "scenes/store/BookInfo.h"
 #include "scenes/store/BookStore.h"
@@ -217,3 +220,60 @@ TEST_F(NavigationTest, ASwitchClosesTheWaitOverlay) {
 }
 
 }  // namespace
+
+// A host activity's return names its scene in the text registered under its code.
+TEST_F(NavigationTest, AnActivitysReturnGoesWhereItsCodeAndTextSay) {
+    AppDelegate delegate;
+    ZanduAndroidJni* jni = ZanduAndroidJni::getInstance();
+    info(ParentScene)->delData("show");
+    struct Case {
+        int code;
+        std::string text;
+        int returnScene;
+        int shows;  // the scene shown afterwards
+    };
+    const std::vector<Case> cases = {
+        {1, R"({"scene":"1"})", NULLSCENE, BookRoomScene},
+        {2, R"({"scene":"2"})", NULLSCENE, ParentScene},
+        {3, "", BookInfoScene, BookInfoScene},
+        {3, "", BOOK, BookInfoScene},                       // a book has no scene to go back to
+        {4, R"({"scene":"1"})", NULLSCENE, BookInfoScene},  // not a code of a return
+        {1, "not json", NULLSCENE, IndexScene},             // a scene it cannot read goes home
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        SCOPED_TRACE(c.text);
+        const int before = nav()->getCurrentScene()->getName();
+        jni->addfunc(c.code, c.text);
+        nav()->returnScene = c.returnScene;
+        delegate.ActivityOnCallback(c.code);
+        EXPECT_EQ(jni->getRuningKey(), -999);
+        if (c.shows != before) {
+            ASSERT_TRUE(pumpUntil([&c] {
+                return nav()->isReady() && nav()->getCurrentScene()->getName() == c.shows &&
+                       !running()->isTransition();
+            }));
+        } else {
+            EXPECT_TRUE(nav()->isReady()) << "no switch was started";
+        }
+        EXPECT_EQ(nav()->getCurrentScene()->getName(), c.shows);
+        jni->delfunc(c.code);
+    }
+    EXPECT_EQ(info(ParentScene)->getData("show", engine::Value(0)).asInt(), 1);
+    EXPECT_TRUE(info(BookRoomScene)->getData("show", engine::Value()).isNull())
+        << "only code 2 marks its target";
+    nav()->returnScene = NULLSCENE;
+}
+
+// The hidden test tap puts the new-version notice over whatever shows.
+TEST_F(NavigationTest, TheTestTapShowsTheNewVersionNotice) {
+    go<BookRoom>(info(BookRoomScene));
+    App::runTestFunction();
+    ShowNotification* notice = nullptr;
+    for (engine::Node* child : running()->getChildren()) {
+        if (auto* found = dynamic_cast<ShowNotification*>(child))
+            notice = found;
+    }
+    ASSERT_NE(nullptr, notice);
+    EXPECT_TRUE(notice->m_isVersion);
+}

@@ -56,6 +56,8 @@ TEST_F(PopupTest, HooksRunOnceEachInTheirOrder) {
                                         "onEnterTransitionDidFinish", "cleanup"}),
               calls);
     EXPECT_EQ(1u, layer->getParamMap().count("csb"));
+    const std::string log = logText();
+    EXPECT_LT(log.find("MRWLayer::cleanup"), log.size()) << "the clean-up logs its line";
 }
 
 TEST_F(PopupTest, FindControlLooksOnlyAtTheRootsChildrenAndCachesHits) {

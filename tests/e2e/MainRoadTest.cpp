@@ -107,6 +107,12 @@ TEST_F(MainRoad, AGuestGetsItsMemberIdFromTheServiceOncePerDevice) {
 }
 
 TEST_F(MainRoad, TheCatalogueFillsTheCityStoreAndBookCachesWithPricesInFen) {
+    // The covers are drawn by the service as they are asked for, which takes seconds of real time
+    // on a loaded machine, while the picture queue drops a transfer after 60 s of app time: on the
+    // fast clock those pass in a moment and the covers would be dropped on their way. Real-speed
+    // sleeps keep the two times in step (the queue's passes still come every 2 s).
+    clock_ = std::make_shared<FastClock>(clock_->nowSeconds(), 1.0);
+    AppClock::setSource(clock_);
     bool failed = false;
     http()->httpBookCityInfo([&failed] { failed = true; });
     BookCityCache* city = BookCityCache::getInstance();

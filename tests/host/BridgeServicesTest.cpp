@@ -7,16 +7,20 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "BridgeTestSupport.h"
+#include "JavaPictures.h"
 #include "app/App.h"
 #include "app/ControlScene.h"
 #include "app/CrossPlatform.h"
 #include "app/MRWLayer.h"
 #include "app/SceneInfo.h"
+#include "app/ZanduAndroidJni.h"
 #include "bridge/AppInit.h"
 #include "bridge/PushMessage.h"
 #include "data/MRWVisitor.h"
@@ -125,6 +129,43 @@ TEST_F(BridgeServicesTest, OfflineKeyRequestsRegisterNothing) {
     EXPECT_TRUE(CrossPlatform::getInstance()->inviteRegister(
         7, "http://x/?memberId=7", "", seen_.callback("ok"), "", seen_.callback("err")));
     ASSERT_TRUE(seen_.waitFor("ok"));
+}
+
+// The application's own small host helpers: the network check with the host's hint, the round
+// picture cut by the host over an older file of that name, and a text left in the photo folder.
+TEST_F(BridgeServicesTest, AppHelpersGoThroughTheHost) {
+    HostScript::setSetting("zandu.network", "none");
+    EXPECT_FALSE(App::getNetSetAndHintSet());
+    EXPECT_EQ(HostScript::callCount("IsNetConnect"), 1);
+    EXPECT_TRUE(CrossPlatform::hasMapFunction("showNetConnectError"));
+    HostScript::setSetting("zandu.network", "wifi");
+    EXPECT_TRUE(App::getNetSetAndHintSet());
+
+    std::string photos;
+    ZanduAndroidJni::getInstance()->GetPhotoPath(photos);
+    ASSERT_FALSE(photos.empty());
+    const std::string src = photos + "/square.png";
+    const std::string dst = photos + "/round.png";
+    ASSERT_TRUE(writeTwoColourPng(env(), src, 800, 700, 0xFF8800, 0x3366FF));
+    {
+        std::ofstream old(dst);
+        old << "an older, broken picture";
+    }
+    App::makeRoundImage(src, dst);
+    rapidjson::Document call = parse(HostScript::lastCall("cutTheRounded"));
+    ASSERT_TRUE(call.IsObject());
+    EXPECT_EQ(call["args"][0].GetString(), src);
+    ASSERT_TRUE(HostScript::awaitIdle(10000));
+    std::optional<Picture> round = readPicture(env(), dst);
+    ASSERT_TRUE(round) << "the older file went first, the host's cut took its place";
+    EXPECT_EQ(round->width, 600);
+    EXPECT_EQ(round->height, 600);
+
+    App::writeFile("GIF89a?");
+    std::ifstream written(photos + "/a.png");
+    std::string text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "GIF89a?");
+    App::writeFile(nullptr);  // nothing to write: nothing happens
 }
 
 TEST_F(BridgeServicesTest, DownloadedFileReachesItsCallbacksWithThePath) {

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -18,6 +19,15 @@ constexpr const char* kGateway = "rest/api/service";
 
 class LibraryCallsTest : public LibraryTest {
 protected:
+    // The record every reading-record case sends: book 12 of member 77's child 3.
+    static void expectReadingRecordOf77(librarytest::Request request) {
+        EXPECT_EQ(request.params["memberId"], "77");
+        EXPECT_EQ(request.params["childrenId"], "3");
+        EXPECT_EQ(request.params["bookId"], "12");
+        EXPECT_EQ(request.params["readStartTime"], "2026-12-27 10:00:00");
+        EXPECT_EQ(request.params["readEndTime"], "2026-12-27 10:05:00");
+    }
+
     static MRWStruct cached(const std::string& key) {
         std::lock_guard<std::mutex> lock(App::getDataMutex());
         auto& data = App::GetInstance()->myData;
@@ -378,11 +388,7 @@ TEST_F(LibraryCallsTest, ReadingRecordAnswerPicksTheCallback) {
     }
 
     auto request = service_.last("member/saveReadHistory.do");
-    EXPECT_EQ(request.params["memberId"], "77");
-    EXPECT_EQ(request.params["childrenId"], "3");
-    EXPECT_EQ(request.params["bookId"], "12");
-    EXPECT_EQ(request.params["readStartTime"], "2026-12-27 10:00:00");
-    EXPECT_EQ(request.params["readEndTime"], "2026-12-27 10:05:00");
+    expectReadingRecordOf77(request);
     EXPECT_EQ(request.params["resource"], "android");
 
     // Callbacks may be empty.
@@ -391,6 +397,67 @@ TEST_F(LibraryCallsTest, ReadingRecordAnswerPicksTheCallback) {
     http()->httpUploadReadBookRecord(record, nullptr, nullptr);
     ASSERT_TRUE(settle("member/saveReadHistory.do", before + 1));
     ReadBookRecord::del(record);
+}
+
+// The records a reading left behind go out again at start-up: each file the server took goes,
+// the others stay for the next start.
+TEST_F(LibraryCallsTest, StoredReadingRecordsAreSentAgainAndTheTakenOnesRemoved) {
+    const std::string dir = path("readBookRecord/");
+    const std::string record =
+        "{\"readBookId\":\"12\",\"readChildren\":\"3\",\"readEndTime\":\"2026-12-27 "
+        "10:05:00\",\"readMemberId\":\"77\",\"readStartTime\":\"2026-12-27 10:00:00\"}";
+    struct Case {
+        const char* body;  // null: the server cannot be reached
+        bool removed;
+    };
+    for (Case c : {Case{"{\"code\":0}", true}, Case{"{\"code\":5}", false}, Case{"not json", false},
+                   Case{nullptr, false}}) {
+        SCOPED_TRACE(c.body ? c.body : "unreachable");
+        ServerApi::setBaseUrl(service_.base());
+        writeFile("readBookRecord/41.json", record);
+        if (c.body)
+            service_.answer("member/saveReadHistory.do", c.body);
+        else
+            unreachable();
+        size_t before = service_.count("member/saveReadHistory.do");
+        size_t failed = failuresHandled();
+        App::searchReadRecordJson();
+        if (c.body)
+            ASSERT_TRUE(settle("member/saveReadHistory.do", before + 1));
+        else
+            ASSERT_TRUE(settleFailure(failed));
+        EXPECT_EQ(std::filesystem::exists(dir + "41.json"), !c.removed);
+        EXPECT_EQ(fileText("readBookRecord/41.json"), c.removed ? "" : record)
+            << "a record not taken is kept as it was, never written again";
+    }
+    expectReadingRecordOf77(service_.last("member/saveReadHistory.do"));
+    std::filesystem::remove(dir + "41.json");
+
+    // A file that is no record is not sent and stays; other kinds of file are not looked at.
+    ServerApi::setBaseUrl(service_.base());
+    service_.answer("member/saveReadHistory.do", "{\"code\":0}");
+    writeFile("readBookRecord/broken.json", "{\"readBookId\":");
+    writeFile("readBookRecord/notes.txt", record);
+    size_t before = service_.count("member/saveReadHistory.do");
+    App::searchReadRecordJson();
+    EXPECT_TRUE(settleQueue());
+    EXPECT_EQ(service_.count("member/saveReadHistory.do"), before);
+    EXPECT_TRUE(std::filesystem::exists(dir + "broken.json"));
+    EXPECT_TRUE(std::filesystem::exists(dir + "notes.txt"));
+    std::filesystem::remove(dir + "broken.json");
+    std::filesystem::remove(dir + "notes.txt");
+
+    // A taken record that cannot be removed (here a folder has taken its name meanwhile) is
+    // handed to the timing thread's retries; a second walk while the answer is out sends nothing.
+    writeFile("readBookRecord/42.json", record);
+    App::searchReadRecordJson();
+    App::searchReadRecordJson();
+    std::filesystem::remove(dir + "42.json");
+    std::filesystem::create_directories(dir + "42.json/inside");
+    const size_t waiting = App::getFilesToDeleteCount();
+    ASSERT_TRUE(settle("member/saveReadHistory.do", before + 1));
+    EXPECT_EQ(service_.count("member/saveReadHistory.do"), before + 1);
+    EXPECT_EQ(App::getFilesToDeleteCount(), waiting + 1);
 }
 
 }  // namespace
