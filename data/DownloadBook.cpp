@@ -31,19 +31,31 @@ void DownloadBook::initDir() {
 }
 
 void DownloadBook::loadCache() {
-    std::string path = memberPath();
     std::lock_guard<std::mutex> lock(mutex_);
-    readFileLocked(path);
+    loadLocked();
+}
+
+void DownloadBook::loadLocked() {
+    readFileLocked(memberPath());
+    loaded_ = true;
 }
 
 void DownloadBook::clearBook() {
     std::lock_guard<std::mutex> lock(mutex_);
     m_candidates.clear();
     m_filtered.clear();
+    loaded_ = false;
     clearLocked();
 }
 
 void DownloadBook::addBook(int bookId, int time) {
+    {
+        // A list emptied in memory (the shelf drops it as it goes) is read back first, so the
+        // rewritten file keeps the books recorded before.
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!loaded_)
+            loadLocked();
+    }
     recordAndSave(bookId, time);
 }
 
@@ -57,6 +69,8 @@ void DownloadBook::deleteBook(int bookId) {
 void DownloadBook::initData() {
     App::log("DownloadBook::initData()");
     std::lock_guard<std::mutex> lock(mutex_);
+    if (!loaded_)
+        loadLocked();
     if (!needSortLocked())
         return;
     addAppBooks(m_candidates);

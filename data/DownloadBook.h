@@ -23,14 +23,16 @@ public:
     static void initDir();
     /// Reads the member's file into the download times (file values replace held ones).
     void loadCache();
-    /// Empties the list in memory; the file stays.
+    /// Empties the list in memory; the file stays, and the next use reads it back.
     void clearBook();
-    /// Records the download time of a book and rewrites the member's file.
+    /// Records the download time of a book and rewrites the member's file (read back first when
+    /// memory was emptied, so no earlier record is lost).
     void addBook(int bookId, int time);
     /// Forgets a book in memory (the file is not rewritten).
     void deleteBook(int bookId);
 
-    /// Adds the application's bought and VIP books to the candidates.
+    /// Reads the member's file when memory was emptied; adds the application's bought and VIP
+    /// books to the candidates.
     void initData() override;
     /// Keeps the candidates whose unpacked json.txt exists, with their download time (0 if none).
     void filtrate() override;
@@ -40,7 +42,9 @@ public:
 private:
     DownloadBook();
     ~DownloadBook();
+    void loadLocked();
 
     std::unordered_map<int, int> m_candidates;
     std::unordered_map<int, int> m_filtered;
+    bool loaded_ = false;
 };

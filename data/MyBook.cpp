@@ -49,6 +49,9 @@ void MyBook::clearBook() {
 void MyBook::addBook(int bookId, int time, bool save) {
     std::string path = save ? memberPath() : std::string();
     std::lock_guard<std::mutex> lock(mutex_);
+    // Rewriting the file from a list emptied in memory would drop the books stored before.
+    if (save && !loaded_)
+        loadLocked();
     m_candidates[bookId] = time;
     auto held = m_books.find(bookId);
     if (held == m_books.end() || held->second < time) {

@@ -347,8 +347,6 @@ def pictures(root):
 
 def sheets(root):
     sheet(root, "WaitMessageBox/csb/wait", [("wait_%d.png" % i, spinner(i)) for i in range(8)])
-    sheet(root, "BookRoom/csb/bookRoom", [("shelf_book.png", icon("book", 64, ORANGE)),
-                                          ("shelf_star.png", icon("star", 64, YELLOW))])
     sheet(root, "ParentScene/csb/parent", [("parent_person.png", icon("person", 64, BLUE)),
                                            ("parent_coin.png", icon("coin"))])
     sheet(root, "LoginScene/csb/login", [("login_person.png", icon("person", 64, ORANGE))])
@@ -372,13 +370,14 @@ def main():
     # The scenes' own pictures, one module each under tools/art/; the castles rewrite the book
     # city's sheets with their frames added, so they come after sheets().
     sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "art"))
-    import castle, gate, home, purchases, rest, store  # noqa: E401,E402
+    import castle, gate, home, purchases, rest, shelf, store  # noqa: E401,E402
     gate.pictures(root)
     rest.pictures(root)
     castle.draw(root)
     purchases.draw(root)
     home.draw(root)
     store.draw(root)
+    shelf.draw(root)
 
 
 if __name__ == "__main__":

@@ -109,7 +109,7 @@ TEST_F(NavigationTest, TheSwitchFadesForHalfASecondAfterTheSheetsAreIn) {
     EXPECT_NE(nullptr, frames->getSpriteFrameByName("IndexScene/res/bluebird_00000.png"));
     EXPECT_NE(nullptr, frames->getSpriteFrameByName("IndexScene/res/index_background01.png"));
     EXPECT_NE(nullptr, frames->getSpriteFrameByName("IndexScene/res/train_wheel.png"));
-    EXPECT_EQ(nullptr, frames->getSpriteFrameByName("shelf_book.png"));
+    EXPECT_EQ(nullptr, frames->getSpriteFrameByName("BookRoom/res/BookHome_button_yigoumai_pre_736h.png"));
     int frameCount = 0;
     while (running()->isTransition() && frameCount < 100) {
         stepFrames(1);

@@ -4,7 +4,7 @@
 #include "app/MRWLayer.h"
 #include "engine/events/TouchInjector.h"
 #include "engine/ui/Text.h"
-#include "scenes/home/BookRoom.h"
+#include "scenes/home/Login.h"
 #include "scenes/home/Load.h"
 
 namespace {
@@ -174,7 +174,7 @@ TEST_F(ToastTest, ANewSceneShowsTheSameTextOnceWithoutSliding) {
     Toast::create("hello", true, 3);
     stepFrames(30);
     long long now = clock_->nowSeconds();
-    director()->replaceScene(BookRoom::createScene(nullptr));
+    director()->replaceScene(Login::createScene(nullptr));
     stepFrames(2);
     engine::Node* node = toast()->getNode();
     EXPECT_EQ(running(), node->getParent());
@@ -182,7 +182,7 @@ TEST_F(ToastTest, ANewSceneShowsTheSameTextOnceWithoutSliding) {
     EXPECT_EQ(now + 1, toast()->getLastShowTime());
     EXPECT_EQ("hello", shownText());
     // A second scene during the same showing leaves the toast where it was.
-    director()->replaceScene(BookRoom::createScene(nullptr));
+    director()->replaceScene(Login::createScene(nullptr));
     stepFrames(2);
     EXPECT_EQ(nullptr, node->getParent());
 }
