@@ -227,6 +227,10 @@ void SceneDriver::boot() {
                 bootError_ = "no local service: " + why;
                 return;
             }
+            // The gateway calls are signed with the service's own key.
+            previousGateway_ = {ServerApi::gatewayKey(), ServerApi::gatewaySign()};
+            ServerApi::setGatewayKey(e2e::LocalService::gatewayKey());
+            ServerApi::setGatewaySign(e2e::LocalService::gatewaySign());
             break;
         }
     }
@@ -286,6 +290,10 @@ void SceneDriver::shutDown() {
         resetEmbeddedHost(-1);
     if (!previousBase_.empty())
         ServerApi::setBaseUrl(previousBase_);
+    if (!previousGateway_.first.empty()) {
+        ServerApi::setGatewayKey(previousGateway_.first);
+        ServerApi::setGatewaySign(previousGateway_.second);
+    }
     answering_.reset();
     refusing_.reset();
     AppClock::setSource(nullptr);

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/MySceneName.h"
@@ -214,6 +215,7 @@ private:
     std::unique_ptr<nettest::RawSocketServer> refusing_;
     std::string serverBase_;
     std::string previousBase_;
+    std::pair<std::string, std::string> previousGateway_;
     std::unique_ptr<engine::AppWindow> view_;
     std::unique_ptr<AppDelegate> delegate_;
     std::vector<std::string> snaps_;

@@ -142,6 +142,14 @@ protected:
         ui().drag(from, from + engine::Vec2(dx, dy), 6);
         ui().advance(1.1, 0.1f);
     }
+    /// Holds a finger on the middle of a node for `ms` of app time.
+    bool pressNode(engine::Node* node, int ms) {
+        if (node == nullptr)
+            return false;
+        const engine::Rect place = ui().screenRect(node);
+        ui().press(engine::Vec2(place.getMidX(), place.getMidY()), ms);
+        return true;
+    }
     /// Past the page-turn guard.
     void waitOutTurnGuard() { ui().advanceClock(2100); }
 };
