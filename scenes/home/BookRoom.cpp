@@ -167,9 +167,8 @@ void BookRoom::buildDecorations() {
     if (auto* star = dynamic_cast<engine::ui::Widget*>(owl->getChildByTag(kTestTapTag))) {
         star->setTouchEnabled(true);
         star->addClickEventListener([this](engine::Ref*) {
-            if (!m_isTap)
-                return;
-            // The hidden test tap: App::runTestFunction() (the new-version notice) belongs here.
+            if (m_isTap)
+                App::runTestFunction();
         });
     }
 }

@@ -110,9 +110,7 @@ void BookRoom::down(engine::Node* slot, int bookId) {
         Toast::create(App::getString("WEIZHAODAOXIAZAIDIZHI"), false, 3);
         return;
     }
-    // The network check that lets the host show its own hint when there is none.
-    App::log("BookInfo::getNetSetAndHintSet");
-    if (!CrossPlatform::getInstance()->IsNetConnect(true))
+    if (!App::getNetSetAndHintSet())
         return;
     MRWDownload* downloads = MRWDownload::getInstance();
     const int status = downloads->getTaskStatus(tag);
