@@ -29,6 +29,16 @@ EngineLoop::Application& application() {
     return app;
 }
 
+EngineLoop::Driver& driver() {
+    static EngineLoop::Driver installed;
+    return installed;
+}
+
+EngineLoop::Driver currentDriver() {
+    std::lock_guard<std::mutex> lock(factoryMutex());
+    return driver();
+}
+
 EngineLoop::Application currentApplication() {
     std::lock_guard<std::mutex> lock(factoryMutex());
     return application();
@@ -69,6 +79,11 @@ void EngineLoop::setSceneFactory(SceneFactory factory) {
 void EngineLoop::setApplication(Application app) {
     std::lock_guard<std::mutex> lock(factoryMutex());
     application() = std::move(app);
+}
+
+void EngineLoop::setDriver(Driver installed) {
+    std::lock_guard<std::mutex> lock(factoryMutex());
+    driver() = std::move(installed);
 }
 
 bool EngineLoop::hasApplication() {
@@ -133,6 +148,13 @@ int EngineLoop::run(const Options& options) {
         }
         if (director->getRunningScene() != scene)
             director->runWithScene(scene);
+    }
+    if (Driver drive = currentDriver()) {
+        engine::log("engine: frames driven by the loaded driver");
+        const int status = drive(window, drawing);
+        report("driver ended");
+        window.close();
+        return status;
     }
     engine::log("engine: frame loop started (%s)",
                 options.frames > 0 ? (std::to_string(options.frames) + " frames").c_str()

@@ -4,8 +4,9 @@
 #include <string>
 
 namespace engine {
+class AppWindow;
 class Scene;
-}
+}  // namespace engine
 
 namespace host {
 
@@ -56,6 +57,13 @@ public:
     /// Installs the application (any thread, before `run`); it replaces the scene factory.
     static void setApplication(Application application);
     static bool hasApplication();
+
+    /// A program that runs the frames itself instead of the loop (the main road's walk, loaded
+    /// by the launcher as a second library): once the first scene runs, `run` hands it the
+    /// opened window (drawing or not) and returns its exit code. Any thread, before `run`; an
+    /// empty function restores the loop.
+    using Driver = std::function<int(engine::AppWindow& window, bool drawing)>;
+    static void setDriver(Driver driver);
 
     /// The host's pause and resume (render thread): run the application's background and
     /// foreground handlers; nothing when none is installed.

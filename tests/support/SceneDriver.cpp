@@ -25,24 +25,18 @@
 #include "engine/events/TouchInjector.h"
 #include "engine/platform/AppWindow.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/render/Label.h"
-#include "engine/render/LabelAtlas.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/Transition.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/ImageView.h"
-#include "engine/ui/Scale9Sprite.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/TextField.h"
 #include "net/AppHttp.h"
 #include "net/ServerApi.h"
 #include "support/AnsweringService.h"
 #include "support/EmbeddedHost.h"
 #include "support/LoopbackServers.h"
 #include "support/ReadingSession.h"
+#include "tools/walk/UiProbe.h"
 
 namespace testsupport {
 namespace {
@@ -58,45 +52,6 @@ engine::Director* director() {
 
 engine::FileUtils* files() {
     return engine::FileUtils::getInstance();
-}
-
-// Depth first, the node itself first, children in their order.
-engine::Node* searchBelow(engine::Node* root, const std::function<bool(engine::Node*)>& match) {
-    if (root == nullptr)
-        return nullptr;
-    for (engine::Node* child : root->getChildren()) {
-        if (match(child))
-            return child;
-        if (engine::Node* found = searchBelow(child, match))
-            return found;
-    }
-    return nullptr;
-}
-
-std::function<bool(engine::Node*)> segmentMatcher(const std::string& segment) {
-    if (segment.size() > 1 && segment[0] == '#') {
-        char* end = nullptr;
-        long tag = std::strtol(segment.c_str() + 1, &end, 10);
-        if (end != nullptr && *end == '\0')
-            return [tag](engine::Node* node) { return node->getTag() == tag; };
-    }
-    return [segment](engine::Node* node) { return node->getName() == segment; };
-}
-
-void describeTree(engine::Node* node, int depth, std::ostringstream& out, int& lines) {
-    if (node == nullptr || lines > 400)
-        return;
-    out << std::string(static_cast<size_t>(depth) * 2, ' ') << node->describe();
-    if (!node->getName().empty())
-        out << " \"" << node->getName() << "\"";
-    if (node->getTag() != -1)
-        out << " #" << node->getTag();
-    if (!node->isVisible())
-        out << " (hidden)";
-    out << "\n";
-    ++lines;
-    for (engine::Node* child : node->getChildren())
-        describeTree(child, depth + 1, out, lines);
 }
 
 std::string currentTestFolder() {
@@ -354,30 +309,17 @@ std::vector<MySceneName> SceneDriver::backStack() const {
 }
 
 engine::Scene* SceneDriver::shownScene() const {
-    engine::Scene* scene = director()->getRunningScene();
-    if (scene != nullptr && scene->isTransition())
-        scene = static_cast<engine::TransitionScene*>(scene)->getInScene();
-    return scene;
+    return uiprobe::shownScene();
 }
 
 // Finding ---------------------------------------------------------------------------------------
 
 engine::Node* SceneDriver::findFirst(const std::function<bool(engine::Node*)>& match) const {
-    return searchBelow(shownScene(), match);
+    return uiprobe::findBelow(shownScene(), match);
 }
 
 engine::Node* SceneDriver::find(const std::string& path) const {
-    engine::Node* at = shownScene();
-    std::istringstream segments(path);
-    std::string segment;
-    bool any = false;
-    while (at != nullptr && std::getline(segments, segment, '/')) {
-        if (segment.empty())
-            continue;
-        any = true;
-        at = searchBelow(at, segmentMatcher(segment));
-    }
-    return any ? at : nullptr;
+    return uiprobe::find(shownScene(), path);
 }
 
 engine::Node* SceneDriver::find(int tag) const {
@@ -385,10 +327,7 @@ engine::Node* SceneDriver::find(int tag) const {
 }
 
 std::string SceneDriver::tree() const {
-    std::ostringstream out;
-    int lines = 0;
-    describeTree(shownScene(), 0, out, lines);
-    return out.str();
+    return uiprobe::tree(shownScene());
 }
 
 engine::Node* SceneDriver::require(const std::string& path, const char* forWhat) const {
@@ -502,35 +441,11 @@ void SceneDriver::advanceClock(long long ms) {
 }
 
 std::string SceneDriver::busy() const {
-    std::vector<std::string> reasons;
-    engine::Scene* running = director()->getRunningScene();
-    if (director()->hasPendingScene())
-        reasons.push_back("a scene waits to come in");
-    if (running != nullptr && running->isTransition())
-        reasons.push_back("a fade runs");
-    ControlScene* nav = ControlScene::getInstance();
-    if (!nav->isReady()) {
-        reasons.push_back(std::string("navigation is switching to ") +
-                          mySceneNameText(SceneInfo::getName(nav->getTargetScene())));
-    }
-    if (size_t queued = director()->getScheduler()->queuedFunctionCount())
-        reasons.push_back(std::to_string(queued) + " functions queued for the render thread");
-    if (size_t pictures = engine::TextureCache::getInstance()->getPendingAsyncCount())
-        reasons.push_back(std::to_string(pictures) + " pictures loading");
-    if (int calls =
-            AppHttp::getInstance()->getTaskSize() + AppHttp::getInstance()->getAdmittingCount())
-        reasons.push_back(std::to_string(calls) + " server calls alive");
-    if (size_t downloads = MRWDownloadImages::GetInstance()->getTaskCount())
-        reasons.push_back(std::to_string(downloads) + " picture downloads");
-    std::string text;
-    for (const std::string& reason : reasons)
-        text += (text.empty() ? "" : ", ") + reason;
-    return text;
+    return uiprobe::busy();
 }
 
 bool SceneDriver::needsFrames() const {
-    engine::Scene* running = director()->getRunningScene();
-    return director()->hasPendingScene() || (running != nullptr && running->isTransition());
+    return uiprobe::needsFrames();
 }
 
 bool SceneDriver::drain(int maxFrames) {
@@ -593,25 +508,14 @@ std::string SceneDriver::text(const std::string& path) const {
     engine::Node* node = require(path, "read the text of");
     if (node == nullptr)
         return "";
-    if (auto* text = dynamic_cast<engine::ui::Text*>(node))
-        return text->getString();
-    if (auto* label = dynamic_cast<engine::Label*>(node))
-        return label->getString();
-    if (auto* atlas = dynamic_cast<engine::LabelAtlas*>(node))
-        return atlas->getString();
-    if (auto* field = dynamic_cast<engine::ui::TextField*>(node))
-        return field->getString();
-    if (auto* button = dynamic_cast<engine::ui::Button*>(node))
-        return button->getTitleText();
-    ADD_FAILURE() << "\"" << path << "\" shows no text: " << node->describe();
-    return "";
+    std::string text;
+    if (!uiprobe::textOf(node, text))
+        ADD_FAILURE() << "\"" << path << "\" shows no text: " << node->describe();
+    return text;
 }
 
 engine::Rect SceneDriver::screenRect(engine::Node* node) const {
-    if (node == nullptr)
-        return engine::Rect();
-    const engine::Size size = node->getContentSize();
-    return node->getNodeToWorldTransform().apply(engine::Rect(0, 0, size.width, size.height));
+    return uiprobe::screenRect(node);
 }
 
 bool SceneDriver::visible(const std::string& path) const {
@@ -619,48 +523,21 @@ bool SceneDriver::visible(const std::string& path) const {
 }
 
 bool SceneDriver::visible(engine::Node* node) const {
-    if (!shown(node))
-        return false;
-    const engine::Rect rect = screenRect(node);
-    const engine::Size screen = director()->getWinSize();
-    // A node without a size (a plain container) is on screen where its origin is.
-    return rect.getMaxX() >= 0 && rect.getMinX() <= screen.width && rect.getMaxY() >= 0 &&
-           rect.getMinY() <= screen.height;
+    return uiprobe::visible(node);
 }
 
 bool SceneDriver::shown(engine::Node* node) const {
-    if (node == nullptr || !node->isRunning() || node->getDisplayedOpacity() == 0)
-        return false;
-    engine::Node* top = node;
-    for (engine::Node* at = node; at != nullptr; at = at->getParent()) {
-        if (!at->isVisible())
-            return false;
-        top = at;
-    }
-    return top == shownScene() || top == director()->getRunningScene();
+    return uiprobe::shown(node);
 }
 
 std::string SceneDriver::picture(const std::string& path) const {
     engine::Node* node = require(path, "name the picture of");
     if (node == nullptr)
         return "";
-    if (auto* image = dynamic_cast<engine::ui::ImageView*>(node))
-        return image->getTextureFile();
-    if (auto* button = dynamic_cast<engine::ui::Button*>(node)) {
-        engine::ui::Scale9Sprite* shown =
-            button->getShownPicture() == 1   ? button->getPressedRenderer()
-            : button->getShownPicture() == 2 ? button->getDisabledRenderer()
-                                             : button->getNormalRenderer();
-        if (shown == nullptr || shown->getPictureName().empty())
-            shown = button->getNormalRenderer();
-        return shown != nullptr ? shown->getPictureName() : std::string();
-    }
-    if (auto* sliced = dynamic_cast<engine::ui::Scale9Sprite*>(node))
-        return sliced->getPictureName();
-    if (auto* sprite = dynamic_cast<engine::Sprite*>(node))
-        return sprite->getTexture() != nullptr ? sprite->getTexture()->getPath() : std::string();
-    ADD_FAILURE() << "\"" << path << "\" shows no picture: " << node->describe();
-    return "";
+    std::string picture;
+    if (!uiprobe::pictureOf(node, picture))
+        ADD_FAILURE() << "\"" << path << "\" shows no picture: " << node->describe();
+    return picture;
 }
 
 std::string SceneDriver::snap(const std::string& stepName) {

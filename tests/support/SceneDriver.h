@@ -14,6 +14,7 @@
 #include "engine/base/Value.h"
 #include "support/HeldClock.h"
 #include "support/TempDir.h"
+#include "tools/walk/UiProbe.h"
 
 class AppDelegate;
 namespace engine {
@@ -238,6 +239,8 @@ private:
 
 /// Writes one PNG that shows `pngs` side by side, three to a row at a third of their size, for a
 /// person to look at; false when none can be read or the sheet cannot be written.
-bool writeContactSheet(const std::vector<std::string>& pngs, const std::string& path);
+inline bool writeContactSheet(const std::vector<std::string>& pngs, const std::string& path) {
+    return uiprobe::writeContactSheet(pngs, path);
+}
 
 }  // namespace testsupport

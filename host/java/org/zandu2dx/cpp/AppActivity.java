@@ -869,8 +869,9 @@ public final class AppActivity {
      * the application. `--command JSON` sends a screen command through CrossPlatformCallback and
      * `--event NAME` posts a custom event (through sendNotify4MRWStruct), both at start and in the
      * order given, after the start command; `--home` posts "LoadSceneOverGoToIndex", with which
-     * the start scene takes a newcomer on to the home scene. The frame loop runs on the render
-     * thread "GLThread".
+     * the start scene takes a newcomer on to the home scene. `--driver PATH` loads a second
+     * native library after the app's, one that runs the frames itself (the main road's walk).
+     * The frame loop runs on the render thread "GLThread".
      */
     public static void main(String[] args) throws InterruptedException {
         launcherMode = true;
@@ -879,6 +880,7 @@ public final class AppActivity {
         String screenshot = "";
         boolean demo = false;
         java.util.List<String[]> atStart = new java.util.ArrayList<>();
+        String driver = "";
         for (int i = 0; i < args.length; i++) {
             boolean hasValue = i + 1 < args.length;
             switch (args[i]) {
@@ -896,6 +898,9 @@ public final class AppActivity {
                     break;
                 case "--screenshot":
                     screenshot = hasValue ? args[++i] : "";
+                    break;
+                case "--driver":
+                    driver = hasValue ? args[++i] : "";
                     break;
                 case "--command":
                     atStart.add(new String[] {"CrossPlatformCallback", hasValue ? args[++i] : ""});
@@ -917,8 +922,16 @@ public final class AppActivity {
                 default:
                     System.err.println("usage: AppActivity [--frames N] [--window|--headless]"
                         + " [--screenshot PATH] [--set name=value] [--demo] [--command JSON]"
-                        + " [--event NAME] [--home]...");
+                        + " [--event NAME] [--home] [--driver LIBRARY]...");
                     System.exit(2);
+            }
+        }
+        if (!driver.isEmpty()) {
+            try {
+                System.load(new File(driver).getAbsolutePath());
+            } catch (Throwable t) {
+                HostLog.host("cannot load the driver " + driver + ": " + t);
+                System.exit(1);
             }
         }
         RenderThread render = new RenderThread(frames, display, screenshot, demo);

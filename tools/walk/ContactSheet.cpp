@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "engine/render/Image.h"
-#include "support/SceneDriver.h"
+#include "tools/walk/UiProbe.h"
 
-namespace testsupport {
+namespace uiprobe {
 
 bool writeContactSheet(const std::vector<std::string>& pngs, const std::string& path) {
     constexpr int kScale = 3;
@@ -69,4 +69,4 @@ bool writeContactSheet(const std::vector<std::string>& pngs, const std::string& 
            result.saveToFile(path, false);
 }
 
-}  // namespace testsupport
+}  // namespace uiprobe

@@ -1,0 +1,121 @@
+#!/usr/bin/python3
+"""Runs the app's main job: the local service with the sample catalogue and member, then the app
+through the stand-in host's launcher, as a phone would.
+
+With --window (or a display and no --headless) the app opens in a window against the service for
+a person to walk (mouse taps, Escape is the back key). Headless, the app walks its main road by
+itself (tools/walk/MainRoad.cpp): a line per step with its time, a PNG of each step and a
+contact sheet in the output folder.
+
+  mainroad.py [--build build/default] [--out DIR] [--window|--headless] [--fresh] [--db FILE]
+
+The service keeps its state in <build>/service.sqlite across runs (a purchase is still there
+the next time) and the app its own in <build>/app-data; --fresh starts both anew. Exit code:
+the launcher's (0 when every step of the walk passed).
+"""
+
+import argparse
+import os
+import secrets
+import shutil
+import subprocess
+import sys
+import threading
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+ACCOUNT = "13800000000"
+
+
+def start_service(build, db, fresh, log_path, env):
+    command = ["/usr/bin/python3", os.path.join(ROOT, "tools/service/service.py"), "--port", "0",
+               "--books", os.path.join(build, "books"), "--db", db]
+    if fresh:
+        command.append("--fresh")
+    log = open(log_path, "w", encoding="utf-8")
+    service = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=log, env=env, text=True)
+    first = service.stdout.readline().strip()
+    if not first.startswith("listening "):
+        service.kill()
+        service.wait()
+        log.close()
+        sys.exit("the local service did not start (see %s): %r" % (log_path, first))
+    # Keep reading its stdout so it never blocks on a full pipe.
+    threading.Thread(target=service.stdout.read, daemon=True).start()
+    return service, first.split(" ", 1)[1], log
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--build", default=os.path.join(ROOT, "build/default"))
+    parser.add_argument("--out", help="folder of the walk's PNGs (default <build>/walk)")
+    parser.add_argument("--window", action="store_true", help="open a window for a person")
+    parser.add_argument("--headless", action="store_true", help="walk by itself, no window")
+    parser.add_argument("--fresh", action="store_true", help="start the service and app anew")
+    parser.add_argument("--db", help="the service's SQLite file (default <build>/service.sqlite)")
+    parser.add_argument("--app-data", help="the app's writable folder (default <build>/app-data)")
+    args = parser.parse_args()
+
+    build = os.path.abspath(args.build)
+    out = os.path.abspath(args.out or os.path.join(build, "walk"))
+    db = os.path.abspath(args.db or os.path.join(build, "service.sqlite"))
+    app_data = os.path.abspath(args.app_data or os.path.join(build, "app-data"))
+    window = args.window or (not args.headless and bool(os.environ.get("DISPLAY")))
+
+    if os.path.isdir(out):
+        for name in os.listdir(out):
+            if name.endswith(".png"):
+                os.remove(os.path.join(out, name))
+    os.makedirs(out, exist_ok=True)
+    if args.fresh and os.path.isdir(app_data):
+        shutil.rmtree(app_data)
+    os.makedirs(app_data, exist_ok=True)
+
+    env = dict(os.environ)
+    env.setdefault("ZANDU_ACCOUNT", ACCOUNT)
+    # The seeded member's password is set again at every start of the service; a made-up one
+    # for this run keeps no secret in the repository.
+    env.setdefault("ZANDU_PASSWORD", "run-" + secrets.token_hex(8))
+    service, url, service_log = start_service(build, db, args.fresh,
+                                              os.path.join(out, "service.log"), env)
+    print("local service at %s (state in %s; its log in %s)" %
+          (url, db, os.path.join(out, "service.log")), flush=True)
+
+    env.update({
+        "ZANDU_SERVICE_URL": url,
+        "ZANDU_PAY_ROUTE": "/tarnwick-server/pay/settle.do",
+        "ENGINE_RES_DIR": ROOT,
+        "ENGINE_WRITABLE_PATH": app_data,
+        "ZANDU_WALK_OUT": out,
+    })
+    launch = [os.path.join(build, "zandu-launch"), "--home",
+              "--set", "zandu.host.dir=" + os.path.join(build, "host-run")]
+    if window:
+        launch.append("--window")
+        print("the app opens in a window: tap with the mouse, Escape is the back key", flush=True)
+    else:
+        env["ENGINE_AUDIO_OUTPUT"] = "null"
+        launch += ["--headless", "--driver", os.path.join(build, "tools/libzandu_walk.so")]
+        print("walking the main road headless; PNGs in %s" % out, flush=True)
+
+    app_log_path = os.path.join(out, "app.log")
+    with open(app_log_path, "w", encoding="utf-8", errors="replace") as app_log:
+        app = subprocess.Popen(launch, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env,
+                               text=True, errors="replace", cwd=ROOT)
+        for line in app.stdout:
+            app_log.write(line)
+            if line.startswith("walk: "):
+                print(line[len("walk: "):], end="", flush=True)
+        status = app.wait()
+    service.terminate()
+    try:
+        service.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        service.kill()
+        service.wait()
+    service_log.close()
+    print("the app's log: %s" % app_log_path, flush=True)
+    return status
+
+
+if __name__ == "__main__":
+    sys.exit(main())
