@@ -4,6 +4,7 @@
 #include "app/App.h"
 #include "app/AppHooks.h"
 #include "app/MRWLayer.h"
+#include "app/SnapshotFile.h"
 #include "engine/platform/FileUtils.h"
 
 namespace {
@@ -68,8 +69,10 @@ void App::addvipBook(int bookId) {
     for (const auto& entry : member->vipBooks) {
         record[std::to_string(entry.first)] = std::to_string(entry.second);
     }
-    // Written under the lock so that the file always matches the latest map.
-    MRWLayer::writeFile(MRWLayer::getStringFormMap(record), path);
+    // Numbered and written under the lock, so that the file always matches the latest map and a
+    // library snapshot taken before this change, written later by its thread, is skipped.
+    SnapshotFile::write(SnapshotFile::take(path, MRWLayer::getStringFormMap(record)),
+                        "App::addvipBook");
 }
 
 void App::loadvipBookCache() {

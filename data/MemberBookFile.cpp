@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
-#include <mutex>
 
 #include <rapidjson/document.h>
 
@@ -13,18 +12,6 @@
 #include "engine/platform/FileUtils.h"
 
 namespace {
-
-struct Sequences {
-    std::mutex mutex;
-    uint64_t next = 0;
-    std::map<std::string, uint64_t> written;
-};
-
-Sequences& sequences() {
-    // Never destroyed: a library writer thread may still be writing while the process ends.
-    static Sequences* const state = new Sequences();
-    return *state;
-}
 
 void setAside(const std::string& path, const std::string& owner) {
     std::string aside = path + ".broken";
@@ -72,34 +59,29 @@ bool read(const std::string& path, const std::string& owner, std::unordered_map<
     return true;
 }
 
-Snapshot snapshot(const std::string& path, const std::unordered_map<int, int>& books) {
+namespace {
+
+template <typename Books>
+Snapshot snapshotOf(const std::string& path, const Books& books) {
     std::map<std::string, std::string> record;
     for (const auto& entry : books) {
         record[std::to_string(entry.first)] = std::to_string(entry.second);
     }
-    Snapshot snap;
-    snap.path = path;
-    snap.text = MRWLayer::getStringFormMap(record);
-    Sequences& state = sequences();
-    std::lock_guard<std::mutex> lock(state.mutex);
-    snap.sequence = ++state.next;
-    return snap;
+    return SnapshotFile::take(path, MRWLayer::getStringFormMap(record));
+}
+
+}  // namespace
+
+Snapshot snapshot(const std::string& path, const std::unordered_map<int, int>& books) {
+    return snapshotOf(path, books);
+}
+
+Snapshot snapshot(const std::string& path, const std::map<int, int>& books) {
+    return snapshotOf(path, books);
 }
 
 bool write(const Snapshot& snap, const std::string& owner) {
-    Sequences& state = sequences();
-    // Held across the write, so that two writers of one file cannot interleave their check and
-    // their rename.
-    std::lock_guard<std::mutex> lock(state.mutex);
-    auto found = state.written.find(snap.path);
-    if (found != state.written.end() && found->second > snap.sequence)
-        return false;
-    if (!MRWLayer::writeFile(snap.text, snap.path)) {
-        App::log(owner + ": could not write " + snap.path);
-        return false;
-    }
-    state.written[snap.path] = snap.sequence;
-    return true;
+    return SnapshotFile::write(snap, owner);
 }
 
 }  // namespace MemberBookFile

@@ -1,8 +1,10 @@
 #pragma once
 
-#include <cstdint>
+#include <map>
 #include <string>
 #include <unordered_map>
+
+#include "app/SnapshotFile.h"
 
 /// The per-member book files of the bookshelf lists: one flat JSON object of texts, the book id
 /// in decimal as the name and a number (a time in seconds, or a state) in decimal as the value,
@@ -30,15 +32,12 @@ void createFolder(const std::string& folder);
 /// destroy what may still be recovered from it; returns false.
 bool read(const std::string& path, const std::string& owner, std::unordered_map<int, int>& books);
 
-/// What a write will put into one file.
-struct Snapshot {
-    std::string path;
-    std::string text;
-    uint64_t sequence = 0;
-};
+/// What a write will put into one file (numbered: see app/SnapshotFile.h).
+using Snapshot = SnapshotFile::Snapshot;
 
 /// The file text of `books` for `path`, numbered after every earlier snapshot.
 Snapshot snapshot(const std::string& path, const std::unordered_map<int, int>& books);
+Snapshot snapshot(const std::string& path, const std::map<int, int>& books);
 
 /// Writes the snapshot unless a newer one of the same path has been written already; false when
 /// it was skipped or the write failed (logged under `owner`).

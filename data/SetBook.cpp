@@ -5,9 +5,11 @@
 
 #include "app/App.h"
 #include "app/AppClock.h"
+#include "app/ControlScene.h"
 #include "app/CrossPlatform.h"
 #include "app/HttpWaiting.h"
 #include "app/MRWLayer.h"
+#include "app/MRWSound.h"
 #include "data/MRWRentBook.h"
 #include "data/ReadBookRecord.h"
 #include "data/ServerCalls.h"
@@ -20,7 +22,9 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Menu.h"
+#include "engine/ui/Widget.h"
 #include "player/BookParser.h"
 
 namespace {
@@ -31,6 +35,8 @@ constexpr int kQuitTag = 10003;
 constexpr int kShareTag = 10004;
 constexpr int kOwnMenuTag = 10000;
 constexpr float kButtonDesignHeight = 1536.0f;
+constexpr int kReadBoxZOrder = 1000;
+constexpr int kLeaveSettleMs = 3000;
 
 PQ::BookParser* parser() {
     return PQ::BookParser::getInstance();
@@ -91,6 +97,49 @@ void runAfter(int ms, std::function<void()> onRenderThread) {
         AppClock::sleepMilliseconds(ms);
         engine::Director::getInstance()->getScheduler()->runOnRenderThread(onRenderThread);
     }).detach();
+}
+
+// Leaving through the list's box: the player goes back to the start scene and navigation back to
+// the scene that opened the book; the switch is marked finished a while later, once the page
+// scenes have gone (on the render thread, where navigation keeps its state).
+void leaveBook() {
+    parser()->bookQuit();
+    ControlScene::getInstance()->backFromScene();
+    std::thread([] {
+        AppClock::sleepMilliseconds(kLeaveSettleMs);
+        engine::Director::getInstance()->getScheduler()->runOnRenderThread(
+            [] { ControlScene::end(); });
+    }).detach();
+    SetBook::getInstance()->saveReadRecordEnd();
+    MRWSound::getInstance()->resumeBackGroundMusic();
+}
+
+void onClick(MRWLayer* box, const char* name, std::function<void()> action) {
+    if (auto* button = dynamic_cast<engine::ui::Button*>(box->findControl(name)))
+        button->addClickEventListener([action = std::move(action)](engine::Ref*) { action(); });
+}
+
+// The list's box ("Book/csb/readbook.csb"), centred: "Button_1" leaves the book, "Button_2"
+// shares it (at most once in 3 s), "Button_3" closes the box, and the dimmed "bg_0" takes every
+// tap meant for the page below.
+void wireReadBox(MRWLayer* box) {
+    onClick(box, "Button_1", [] { leaveBook(); });
+    onClick(box, "Button_2", [] {
+        MRWLayer::controlTouchTime(
+            3, "shareBookTime", [] { SetBook::getInstance()->ShareBook(nullptr, 0); }, nullptr);
+    });
+    onClick(box, "Button_3", [box] { box->removeFromParentAndCleanup(true); });
+    if (engine::ui::Widget* background = box->findControl("bg_0")) {
+        background->setTouchEnabled(true);
+        background->setSwallowTouches(true);
+    }
+    if (engine::Node* root = box->getParentNode()) {
+        const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
+        const engine::Vec2 origin = engine::Director::getInstance()->getVisibleOrigin();
+        root->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+        root->setPosition(
+            engine::Vec2(origin.x + visible.width / 2, origin.y + visible.height / 2));
+    }
 }
 
 }  // namespace
@@ -189,8 +238,10 @@ void SetBook::initResource(engine::Layer* layer) {
                     MRWLayer::insertMap4ParaType(params, "className", -999, "readbook");
                     MRWLayer* box = MRWLayer::create(params);
                     engine::Scene* running = engine::Director::getInstance()->getRunningScene();
-                    if (box != nullptr && running != nullptr)
-                        running->addChild(box, 1000);
+                    if (box == nullptr || running == nullptr)
+                        return;
+                    wireReadBox(box);
+                    running->addChild(box, kReadBoxZOrder);
                 },
                 nullptr);
         });

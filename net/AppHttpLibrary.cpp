@@ -148,30 +148,17 @@ LibraryEntry readEntry(const rapidjson::Value& element) {
     return entry;
 }
 
-std::string bookMapText(const BookMap& books) {
-    std::map<std::string, std::string> record;
-    for (const auto& entry : books) {
-        record[std::to_string(entry.first)] = std::to_string(entry.second);
-    }
-    return MRWLayer::getStringFormMap(record);
-}
-
-std::string memberMapPath(const char* folder, const char* prefix) {
-    return engine::FileUtils::getInstance()->getWritablePath() + folder + "/" + prefix +
-           App::getMemberID() + ".json";
-}
-
-// The maps hold exactly the new library when the answer handler returns; their files follow
-// (a file that cannot be written is logged and rewritten by the next library answer).
-void replaceAppBookMaps(const BookMap& bought, const BookMap& vip) {
+// The maps hold exactly the new library when the answer handler returns; their files are
+// snapshots written by the writer thread with the lists (a file that cannot be written is logged
+// and rewritten by the next library answer).
+std::vector<MemberBookFile::Snapshot> replaceAppBookMaps(const BookMap& bought,
+                                                         const BookMap& vip) {
     App::setBuyBookMap(bought);
     App::setVipBookMap(vip);
     MemberBookFile::createFolder("buyBook");
     MemberBookFile::createFolder("vipBook");
-    if (!MRWLayer::writeFile(bookMapText(bought), memberMapPath("buyBook", "buybook_")))
-        App::log("AppHttp: could not write the bought-book file");
-    if (!MRWLayer::writeFile(bookMapText(vip), memberMapPath("vipBook", "vipbook_")))
-        App::log("AppHttp: could not write the VIP-book file");
+    return {MemberBookFile::snapshot(MemberBookFile::pathFor("buyBook", "buybook_"), bought),
+            MemberBookFile::snapshot(MemberBookFile::pathFor("vipBook", "vipbook_"), vip)};
 }
 
 void addToBookCache(const LibraryEntry& entry) {
@@ -259,11 +246,12 @@ void takeLibrary(HttpData* task, const LibraryAnswer& answer) {
     myBook->markLoaded();
     if (borrowBook != nullptr)
         borrowBook->markLoaded();
-    replaceAppBookMaps(bought, vip);
     std::vector<MemberBookFile::Snapshot> snapshots;
     if (borrowBook != nullptr)
         snapshots.push_back(borrowBook->snapshot());
     snapshots.push_back(myBook->snapshot());
+    for (MemberBookFile::Snapshot& map : replaceAppBookMaps(bought, vip))
+        snapshots.push_back(std::move(map));
     writeListsInBackground(std::move(snapshots));
     ServerApi::notify(kLibraryReloaded);
 }

@@ -370,12 +370,13 @@ def main():
     # The scenes' own pictures, one module each under tools/art/; the castles rewrite the book
     # city's sheets with their frames added, so they come after sheets().
     sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "art"))
-    import castle, gate, home, purchases, rest, shelf, store  # noqa: E401,E402
+    import castle, gate, home, purchases, readbook, rest, shelf, store  # noqa: E401,E402
     gate.pictures(root)
     rest.pictures(root)
     castle.draw(root)
     purchases.draw(root)
     home.draw(root)
+    readbook.draw(root)
     store.draw(root)
     shelf.draw(root)
 

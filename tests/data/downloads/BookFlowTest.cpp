@@ -4,10 +4,15 @@
 #include <fstream>
 
 #include "DownloadTestSupport.h"
+#include "app/ControlScene.h"
+#include "app/MRWLayer.h"
 #include "data/DownloadBook.h"
 #include "data/SetBook.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/events/TouchInjector.h"
+#include "engine/scene/Layer.h"
 #include "engine/ui/Menu.h"
+#include "engine/ui/Widget.h"
 #include "player/BookParser.h"
 #include "player/PageLayer.h"
 #include "player/book/PlayerTestSupport.h"
@@ -219,6 +224,53 @@ TEST_F(BookFlowTest, WithoutUsablePicturesTheButtonsKeepThePlayersOwn) {
     ASSERT_NE(button(10003), nullptr);
     EXPECT_NE(button(10003)->getScale(), 614.0f / 1536.0f);
     EXPECT_NE(logText().find("page button pictures missing"), std::string::npos);
+}
+
+// The reader's own page menu: its list opens the box, whose close button takes it away, whose
+// share button asks the host to share the book, and whose leave button ends the reading.
+TEST_F(BookFlowTest, TheOwnMenusBoxClosesSharesAndLeaves) {
+    placeBook(48);
+    ASSERT_TRUE(openAndWait(48));
+    engine::Layer* layer = engine::Layer::create();
+    director()->getRunningScene()->addChild(layer, 50);
+    SetBook::getInstance()->initResource(layer);
+    engine::Node* menu = layer->getChildByTag(10000);
+    ASSERT_NE(menu, nullptr) << "the menu pictures are packaged";
+    for (int tag : {10001, 10002, 10003})
+        EXPECT_FLOAT_EQ(menu->getChildByTag(tag)->getScale(), 614.0f / 1536.0f) << tag;
+
+    auto openBox = [&]() -> MRWLayer* {
+        clock_->advanceMilliseconds(4000);  // past the list's 3-second guard
+        EXPECT_TRUE(engine::TouchInjector::tapNode(menu->getChildByTag(10003)));
+        for (engine::Node* child : director()->getRunningScene()->getChildren()) {
+            auto* box = dynamic_cast<MRWLayer*>(child);
+            if (box != nullptr && box->getClassName() == "readbook")
+                return box;
+        }
+        return nullptr;
+    };
+    MRWLayer* box = openBox();
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(box->getParentNode(), nullptr) << "Book/csb/readbook.csb is packaged";
+    engine::ui::Widget* background = box->findControl("bg_0");
+    ASSERT_NE(background, nullptr);
+    EXPECT_TRUE(background->isTouchEnabled());
+    EXPECT_TRUE(background->isSwallowTouches());
+    stepFrames(2);
+    EXPECT_TRUE(screenshot("readbook-box"));
+    ASSERT_TRUE(engine::TouchInjector::tapNode(box->findControl("Button_3")));
+    EXPECT_EQ(box->getParent(), nullptr);
+
+    box = openBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(App::getTime("shareBookTime", -1), -1);
+    ASSERT_TRUE(engine::TouchInjector::tapNode(box->findControl("Button_2")));
+    EXPECT_NE(App::getTime("shareBookTime", -1), -1) << "the share went through its guard";
+
+    ASSERT_TRUE(engine::TouchInjector::tapNode(box->findControl("Button_1")));
+    EXPECT_FALSE(parser()->getIsReading());
+    EXPECT_TRUE(waitFor([] { return ControlScene::getInstance()->isReady(); }))
+        << "navigation is ready again a while after leaving";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "app/ControlScene.h"
 #include "data/Book.h"
 #include "data/BookCache.h"
+#include "data/MemberBookFile.h"
 #include "data/ReadBookRecord.h"
 
 namespace {
@@ -224,8 +225,8 @@ TEST_F(LibraryCallsTest, LibraryAnswerReplacesMapsListsAndCachesAndWritesTheFile
     EXPECT_NE(BookCache::getInstance()->getBook(8), nullptr);
     EXPECT_EQ(reloaded_, 1);
 
-    EXPECT_EQ(fileText("buyBook/buybook_77.json"), "{\"5\":\"500\",\"9\":\"900\"}");
-    EXPECT_EQ(fileText("vipBook/vipbook_77.json"), "{\"6\":\"600\"}");
+    EXPECT_TRUE(fileBecomes("buyBook/buybook_77.json", "{\"5\":\"500\",\"9\":\"900\"}"));
+    EXPECT_TRUE(fileBecomes("vipBook/vipbook_77.json", "{\"6\":\"600\"}"));
     EXPECT_TRUE(
         fileBecomes("myBook/mybook_77.json",
                     "{\"5\":\"500\",\"6\":\"600\",\"7\":\"700\",\"8\":\"800\",\"9\":\"900\"}"));
@@ -236,6 +237,23 @@ TEST_F(LibraryCallsTest, LibraryAnswerReplacesMapsListsAndCachesAndWritesTheFile
     MyBook::getInstance()->m_needSort = true;
     EXPECT_EQ(show(MyBook::getInstance()), (std::vector<int>{9, 8, 7, 6, 5}));
     EXPECT_TRUE(BorrowBook::getInstance()->hasBook(7));
+}
+
+// The writer thread's copy of the VIP map is taken with the answer; a VIP book added after it
+// must not be taken out of the file again when that copy is written late.
+TEST_F(LibraryCallsTest, AVipBookAddedAfterTheLibraryAnswerStaysInItsFile) {
+    answerLibrary("{\"bookId\":\"6\",\"bookRelationState\":\"2\",\"time\":\"600\"}");
+    http()->httpUserHaveBooks();
+    ASSERT_TRUE(settle(kGateway));
+    ASSERT_TRUE(fileBecomes("vipBook/vipbook_77.json", "{\"6\":\"600\"}"));
+    const std::string path = MemberBookFile::pathFor("vipBook", "vipbook_");
+    MemberBookFile::Snapshot late = MemberBookFile::snapshot(path, App::getVipBookMap());
+    App::addvipBook(8);
+    EXPECT_FALSE(MemberBookFile::write(late, "test")) << "the older copy is skipped";
+    std::unordered_map<int, int> stored;
+    ASSERT_TRUE(MemberBookFile::read(path, "test", stored));
+    EXPECT_EQ(stored.count(6), 1u);
+    EXPECT_EQ(stored.count(8), 1u);
 }
 
 TEST_F(LibraryCallsTest, RentedBookLandsInTheListsButInNeitherAppMap) {
@@ -263,7 +281,7 @@ TEST_F(LibraryCallsTest, EmptyLibraryEmptiesEverythingAndStillTellsTheBookshelf)
     EXPECT_EQ(reloaded_, 1);
     EXPECT_TRUE(fileBecomes("BorrowBook/BorrowBook_77.json", "{}"));
     EXPECT_TRUE(fileBecomes("myBook/mybook_77.json", "{}"));
-    EXPECT_EQ(fileText("vipBook/vipbook_77.json"), "{}");
+    EXPECT_TRUE(fileBecomes("vipBook/vipbook_77.json", "{}"));
 
     // The next log-in finds the empty library in the files too.
     App::loginCallback(false, nullptr);

@@ -6,6 +6,7 @@
 #include "data/MRWRentBook.h"
 #include "data/MRWVisitor.h"
 #include "data/MyBook.h"
+#include "data/SetBook.h"
 #include "data/User.h"
 #include "scenes/home/Load.h"
 
@@ -180,6 +181,43 @@ TEST_F(PurchaseTest, SilentRentThatFailsRecordsNothing) {
     EXPECT_FALSE(done);
     EXPECT_EQ(0u, App::getVipBookMap().count(503));
     EXPECT_EQ(0u, MyBook::getInstance()->getBooks().count(503));
+}
+
+// Opening a book may rent it silently with the VIP card: only when the relation says the book
+// can be read with the card (bits 1, 2 and 16) and it is neither bought nor rented yet.
+TEST_F(PurchaseTest, TheRentCheckRentsOnlyAVipReadableBookNotYetBoughtOrRented) {
+    Load::initDir();
+    const std::string relationPath = "member/newWhatIsTheRelationshipBetweenUserAndBook";
+    service_.answer(kRentPath, R"({"code":0})");
+    struct Case {
+        const char* name;
+        int code;
+        bool inBoughtMap;
+        bool rents;
+    };
+    int book = 600;
+    size_t relations = 0;
+    size_t rents = 0;
+    for (const Case& c :
+         {Case{"readable with the card", 1 | 2 | 16, false, true},
+          Case{"bought (bit 8)", 1 | 2 | 16 | 8, false, false},
+          Case{"bought on this device", 1 | 2 | 16, true, false},
+          Case{"rented (bit 128)", 1 | 2 | 16 | 128, false, false},
+          Case{"a rent that ran out (bits 128 and 256)", 1 | 2 | 16 | 128 | 256, false, true},
+          Case{"not in the VIP library", 1 | 16, false, false}}) {
+        SCOPED_TRACE(c.name);
+        ++book;
+        if (c.inBoughtMap)
+            App::addBuyBook(book, 1);
+        service_.answer(relationPath, "{\"result\":true,\"code\":" + std::to_string(c.code) + "}");
+        SetBook::getInstance()->zushunet(book);
+        ASSERT_TRUE(settle(relationPath, ++relations));
+        if (c.rents) {
+            ASSERT_TRUE(settle(kRentPath, ++rents));
+        }
+        EXPECT_EQ(service_.count(kRentPath), rents);
+        EXPECT_EQ(App::getVipBookMap().count(book), c.rents ? 1u : 0u);
+    }
 }
 
 }  // namespace
