@@ -75,6 +75,8 @@ public:
                     float frameDelay);
     /// The checks on entering, by step.
     void InitVIPCard();
+    /// The daily VIP promotion box, faded in over the scene when it is due.
+    void showVipPromotion();
     void showNotification();
     void dealTarnVersion();
 

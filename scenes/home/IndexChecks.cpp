@@ -1,5 +1,6 @@
 // What the home scene checks each time it has come in (the forced log-out, the server notice and
-// the update notice, the VIP hint), and the child's portrait picture.
+// the update notice, the VIP renewal reminder and the daily promotion), and the child's portrait
+// picture.
 
 #include <cctype>
 #include <cstdlib>
@@ -18,6 +19,8 @@
 #include "data/MRWDownloadImages.h"
 #include "data/MRWVisitor.h"
 #include "data/User.h"
+#include "data/VipNotify.h"
+#include "engine/actions/Actions.h"
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
 #include "engine/events/EventDispatcher.h"
@@ -80,8 +83,7 @@ bool Index::isNewerVersion(const std::string& installed, const std::string& serv
 void Index::onEnterTransitionDidFinish() {
     engine::Layer::onEnterTransitionDidFinish();
     InitVIPCard();
-    // The daily VIP promotion box comes with the VIP notices; until they stand, this step is
-    // left out.
+    showVipPromotion();
     showNotification();
     dealTarnVersion();
     Toast::SceneInitToast();
@@ -93,15 +95,29 @@ void Index::InitVIPCard() {
     if (MRWVisitor::getInstance()->getVisitorMode() == 1 || User::getInstance()->getMemberId() <= 0)
         return;
     AppHttp::getInstance()->httpVipHint_VipType(App::getMemberId(), -999);
-    // The renewal reminder box comes with the VIP notices; until they stand, the event is heard
-    // and nothing is shown.
     engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
-        engine::EventListenerCustom::create(
-            "showVIPRenew",
-            [](engine::EventCustom*) {
-                App::log("Index: showVIPRenew heard; the renewal reminder is not built yet");
-            }),
+        engine::EventListenerCustom::create("showVIPRenew",
+                                            [this](engine::EventCustom*) {
+                                                VipNotify* notify = VipNotify::getInstance();
+                                                if (!notify->controlVipxufei())
+                                                    return;
+                                                if (engine::Node* box = notify->VipTimeOutLayer())
+                                                    addChild(box, 0);
+                                            }),
         this);
+}
+
+void Index::showVipPromotion() {
+    VipNotify* notify = VipNotify::getInstance();
+    if (!notify->controlAdvertisement())
+        return;
+    // Null when a guest chose to buy and has signed in since: the VIP cards are up already.
+    engine::Node* box = notify->VipNotifyLayer();
+    if (box == nullptr)
+        return;
+    addChild(box, 100);
+    box->setOpacity(0);
+    box->runAction(engine::FadeIn::create(2.0f));
 }
 
 void Index::showNotification() {

@@ -2,6 +2,7 @@
 // castle, its store with covers, titles and prices, and a cover into the book's detail scene.
 #include "CityTestSupport.h"
 #include "data/BookStoreCache.h"
+#include "data/VipNotify.h"
 #include "scenes/home/Index.h"
 
 namespace {
@@ -19,6 +20,8 @@ protected:
 };
 
 TEST_F(CityWalkTest, FromHomeThroughTheBookCityACastleAndItsStoreToABooksDetail) {
+    // Closed for today, so the daily VIP promotion does not cover the train.
+    VipNotify::getInstance()->markPromotionClosed();
     ASSERT_TRUE(ui().open(IndexScene));
     ui().advance(2.5);  // the train pulls in
     ASSERT_TRUE(ui().drain());

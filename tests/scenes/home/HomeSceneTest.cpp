@@ -16,6 +16,7 @@
 #include "data/ChildInfo.h"
 #include "data/MRWVisitor.h"
 #include "data/User.h"
+#include "data/VipNotify.h"
 #include "engine/base/Director.h"
 #include "engine/render/ClippingNode.h"
 #include "engine/render/Sprite.h"
@@ -72,6 +73,12 @@ size_t gatewayCount(nettest::AnsweringService* service, const std::string& metho
 
 class HomeTest : public testsupport::SceneTest {
 protected:
+    void SetUp() override {
+        testsupport::SceneTest::SetUp();
+        // The daily promotion would cover the scene; the test that wants it deletes the mark.
+        VipNotify::getInstance()->markPromotionClosed();
+    }
+
     SceneDriver::Options options() const override {
         SceneDriver::Options options;
         options.service = SceneDriver::Service::Answering;
@@ -301,6 +308,53 @@ TEST_F(HomeTest, DISABLED_AGuestAsksNoVipHintNorTheSignInStateAMemberBoth) {
         return std::find(order.begin(), order.end(), name) - order.begin();
     };
     EXPECT_LT(at("tarnwick.pay.selVipInfo"), at("tarnwick.member.signInStatus"));
+}
+
+TEST_F(HomeTest, AMemberSeesTheDueRenewalAndPromotionBoxesAGuestNoRenewal) {
+    // Five days of VIP left: the renewal stage "VIP_DAY2" is due once.
+    ui().answering()->answer(
+        "rest/api/service",
+        R"({"status":1,"data":{"expirationReminder":{"expireTime":5,"readBookNum":12,)"
+        R"("hours":3,"minute":20,"booksPrice":3600,"saveMoney":1800}}})");
+    struct Row {
+        bool member, vip;
+        bool renewal, promotion;
+    };
+    // The promotion is for everyone without VIP; the renewal only for a signed-in member.
+    const Row rows[] = {
+        {true, true, true, false}, {true, false, false, true}, {false, false, false, true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "member " << row.member << " vip " << row.vip);
+        for (const char* mark : {"VIP_DAY2", "vipnotify"})
+            MRWLayer::deleteFileValue(mark);
+        if (row.member)
+            signInMember(4242);
+        else
+            beGuest();
+        User::getInstance()->setVip(row.vip);
+        ASSERT_TRUE(goHome(ui()));
+        ASSERT_TRUE(ui().drain());
+        ui().step(2);
+        EXPECT_EQ(row.renewal, ui().find("viptimeout") != nullptr);
+        EXPECT_EQ(row.promotion, ui().find("zhongbanglaixi") != nullptr);
+        ASSERT_TRUE(ui().open(LoadScene));
+    }
+    // Once reported, the same stage is not shown again (the lapsed VIP above cleared the marks);
+    // a closed promotion waits for tomorrow.
+    signInMember(4242);
+    User::getInstance()->setVip(true);
+    for (bool shown : {true, false}) {
+        ASSERT_TRUE(goHome(ui()));
+        ASSERT_TRUE(ui().drain());
+        ui().step(2);
+        EXPECT_EQ(shown, ui().find("viptimeout") != nullptr);
+        ASSERT_TRUE(ui().open(LoadScene));
+    }
+    User::getInstance()->setVip(false);
+    VipNotify::getInstance()->markPromotionClosed();
+    ASSERT_TRUE(goHome(ui()));
+    ui().step(2);
+    EXPECT_EQ(nullptr, ui().find("zhongbanglaixi"));
 }
 
 TEST_F(HomeTest, TheNoticeShowsOnlyForANewerPushIdAndOnlyFromTheStartScene) {

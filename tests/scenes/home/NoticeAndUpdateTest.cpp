@@ -8,6 +8,7 @@
 #include "app/MRWStruct.h"
 #include "app/MySceneName.h"
 #include "data/DownLoadFileData.h"
+#include "data/VipNotify.h"
 #include "engine/base/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Sprite.h"
@@ -37,6 +38,12 @@ void setCache(const char* key, long long number, const std::string& text = "") {
 
 class NoticeTest : public testsupport::SceneTest {
 protected:
+    void SetUp() override {
+        testsupport::SceneTest::SetUp();
+        // The daily VIP promotion would cover the notices.
+        VipNotify::getInstance()->markPromotionClosed();
+    }
+
     SceneDriver::Options options() const override {
         SceneDriver::Options options;
         options.service = SceneDriver::Service::Answering;
