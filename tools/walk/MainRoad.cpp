@@ -15,7 +15,6 @@
 #include "engine/ui/ListView.h"
 #include "engine/ui/Text.h"
 #include "host/EngineLoop.h"
-#include "scenes/store/BookStoreCarousel.h"
 #include "scenes/store/CityButton.h"
 #include "tools/walk/UiProbe.h"
 #include "tools/walk/Walker.h"
@@ -28,7 +27,7 @@ MySceneName shownName() {
 }
 
 bool isStore(MySceneName name) {
-    return name >= PictureBook && name <= VIPBOOK;
+    return name >= BookCityCHILD && name <= VIPBOOK;
 }
 
 bool insideA(engine::Node* node, const std::function<bool(engine::Node*)>& kind) {
@@ -52,11 +51,8 @@ bool isPricedCover(engine::Node* node) {
     if (node->getName() != "Image" || dynamic_cast<engine::ui::ImageView*>(node) == nullptr ||
         !uiprobe::visible(node) || node->getParent() == nullptr)
         return false;
-    if (!insideA(node,
-                 [](engine::Node* at) { return dynamic_cast<BookStoreCarousel*>(at) != nullptr; }))
-        return false;
     std::string price;
-    engine::Node* label = node->getParent()->getChildByName("Text_9");
+    engine::Node* label = uiprobe::find(node->getParent(), "Text_9");
     return label != nullptr && uiprobe::textOf(label, price) &&
            price.find('.') != std::string::npos;
 }
@@ -95,11 +91,14 @@ bool store(Walker& w) {
         [](engine::Node* n) { return dynamic_cast<CityButton*>(n) != nullptr; }, "a castle");
     if (!w.tap(castle))
         return false;
-    w.advance(1.0);
-    if (!w.settle())
-        return false;
-    if (!w.waitUntil([] { return isStore(shownName()); }, "a castle's store"))
-        return false;
+    // The castle wobbles and the room opens before the store comes in.
+    for (int tries = 0; tries < 8 && !isStore(shownName()); ++tries) {
+        w.advance(0.5);
+        if (!w.settle())
+            return false;
+    }
+    if (!isStore(shownName()))
+        return w.fail("expected a castle's store (scenes 8 to 15)");
     if (!w.settle())
         return false;
     w.advance(0.5);
