@@ -228,7 +228,7 @@ void BookInfo::onEnterTransitionDidFinish() {
 void BookInfo::cleanup() {
     App::log("BookInfo::cleanup");
     engine::Layer::cleanup();
-    alive_.reset();
+    life_.end();
     MRWSound::getInstance()->stopAll();
     MRWSound::getInstance()->resumeBackGroundMusic();
     if (m_commentView != nullptr) {
@@ -482,10 +482,10 @@ void BookInfo::guarded(const std::string& key, std::function<void()> action) {
 }
 
 std::function<void()> BookInfo::whileShown(std::function<void(BookInfo*)> action) {
-    std::weak_ptr<char> alive = alive_;
-    return [this, alive, action = std::move(action)] {
-        engine::Director::getInstance()->getScheduler()->runOnRenderThread([this, alive, action] {
-            if (!alive.expired())
+    SceneLife::Watch watch = life_.watch();
+    return [this, watch, action = std::move(action)] {
+        engine::Director::getInstance()->getScheduler()->runOnRenderThread([this, watch, action] {
+            if (watch.alive())
                 action(this);
         });
     };

@@ -4,9 +4,7 @@
 #include <memory>
 #include <string>
 
-#if __has_include("app/SceneLife.h")
 #include "app/SceneLife.h"
-#endif
 #include "engine/base/Ref.h"
 #include "engine/scene/Layer.h"
 
@@ -159,9 +157,6 @@ private:
 
     SceneInfo* info_ = nullptr;
     bool requested_ = false;
-    // Ends with the page: work that finishes later (a rent, a host answer) checks it first.
-    std::shared_ptr<char> alive_ = std::make_shared<char>(0);
-#if __has_include("app/SceneLife.h")
+    // Ends with the page: work that finishes later (a purchase, a rent) checks it first.
     SceneLife life_;
-#endif
 };

@@ -15,12 +15,6 @@
 #include "scenes/store/BookInfo.h"
 #include "scenes/store/BookInfoControl.h"
 
-#if __has_include("app/SceneLife.h")
-#define BOOKINFO_PURCHASE_SCREENS 1
-#endif
-
-#ifdef BOOKINFO_PURCHASE_SCREENS
-
 void BookInfo::buyBook() {
     MRWBuyBook::GetInstance()->newBuyBook(
         m_bookId, App::getMemberId(), [this](int) { callBackBuyBook(); }, [this] { gotoLogin(); },
@@ -56,32 +50,3 @@ void BookInfo::openVipCards() {
             engine::Director::getInstance()->getRunningScene()->addChild(overlay);
     };
 }
-
-#else
-
-// Until the purchase screens are part of the build: the silent rent stands in for the confirmed
-// one; buying and the VIP cards say so in the log.
-void BookInfo::buyBook() {
-    App::log("BookInfo::buyBook: no purchase screens in this build", m_bookId);
-}
-
-void BookInfo::freePurchase() {
-    App::log("BookInfo::freePurchase: no purchase screens in this build", m_bookId);
-}
-
-void BookInfo::rentOrRead(engine::ui::Button* button) {
-    if (MRWDownload::getInstance()->getTaskStatus(zipTag()) != -999) {
-        readbook_download_pause_tryreadbook(button);
-        return;
-    }
-    MRWRentBook::getInstance()->backgroundThreadRentBook(
-        m_bookId, App::getMemberId(), whileShown([button](BookInfo* page) {
-            page->readbook_download_pause_tryreadbook(button);
-        }));
-}
-
-void BookInfo::openVipCards() {
-    App::log("BookInfo::openVipCards: no purchase screens in this build", m_bookId);
-}
-
-#endif

@@ -116,7 +116,9 @@ TEST_F(DetailPage, ThePanelShowsTheRecordsPriceTitleAndIntroduction) {
 
 TEST_F(DetailPage, WithoutARecordThePanelIsEmptyAndAReadTapAsksForTheBookAgain) {
     service().reset();
+    answerRelation(0);  // only the record is missing
     ASSERT_TRUE(openPage(901));
+    EXPECT_FALSE(ui().waiting());
     EXPECT_EQ("", ui().text("LeftText"));
     EXPECT_EQ("--", ui().text("cheapPrice"));
     EXPECT_EQ(".--", ui().text("Text_12"));

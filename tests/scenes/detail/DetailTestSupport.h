@@ -11,6 +11,7 @@
 
 #include "data/Book.h"
 #include "data/BookCache.h"
+#include "data/MRWVisitor.h"
 #include "data/User.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -36,6 +37,7 @@ protected:
         testsupport::SceneTest::SetUp();
         // A logged-in member, so that the buttons act at once (a guest gets the log-in box).
         User::getInstance()->setMemberId(kMember)->setUserAccount("13800004242");
+        MRWVisitor::getInstance()->setVisitorMode(false);
     }
 
     static constexpr int kMember = 4242;
