@@ -263,18 +263,7 @@ bool takeComments(HttpData* task) {
     if (!readAnswer(task, doc) || MRWLayer::getIntForJson(-999, doc, "status") != 1)
         return false;
     const int bookId = task->m_userValue.asInt();
-    // The places of the previous answer go first, so that no comment of it (one deleted since)
-    // shows among this answer's.
     const std::string storedKey = formatKey("comment_bookid=%d+stored", bookId);
-    {
-        std::lock_guard<std::mutex> lock(App::getDataMutex());
-        MRWStructMap& data = App::GetInstance()->myData;
-        const long long before = MRWStruct::getMapInt64(data, storedKey, 0);
-        for (long long i = 0; i < before; ++i) {
-            MRWStruct::deleteMapMRWStruct(
-                &data, formatKey("comment_bookid=%d+index=%d", bookId, static_cast<int>(i)));
-        }
-    }
     rapidjson::Value comments;
     int stored = 0;
     if (MRWLayer::getJsonArray4Json(comments, doc, "data", "data")) {
