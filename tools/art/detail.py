@@ -264,8 +264,9 @@ def push_button(face, dark, pressed, width=BUTTON_SIZE[0], height=BUTTON_SIZE[1]
     rounded(draw, (0, 5, width, height), height / 2, dark)
     top = 4 if pressed else 0
     rounded(draw, (0, top, width, height - 5 + top * 0.5), height / 2, dark if pressed else face)
-    rounded(draw, (height * 0.35, top + 6, width - height * 0.35, top + height * 0.3),
-            height * 0.12, (255, 255, 255, 70))
+    # A thin gloss along the top edge, clear of the title.
+    rounded(draw, (height * 0.45, top + 4, width - height * 0.45, top + 10), 3,
+            (255, 255, 255, 60))
     return finish(big)
 
 

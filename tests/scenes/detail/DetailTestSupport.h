@@ -128,21 +128,16 @@ public:
         bytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         http_.server.Get(
             "/books/(\\d+)\\.zip", [this](const httplib::Request& req, httplib::Response& res) {
-                size_t from = 0;
-                if (req.has_header("Range")) {
-                    const std::string range = req.get_header_value("Range");
-                    std::sscanf(range.c_str(), "bytes=%zu-", &from);
-                    res.status = 206;
-                    res.set_header("Content-Range", "bytes " + std::to_string(from) + "-" +
-                                                        std::to_string(bytes_.size() - 1) + "/" +
-                                                        std::to_string(bytes_.size()));
+                // cpp-httplib answers a Range itself from the provider: 206 and the asked bytes.
+                {
+                    std::lock_guard<std::mutex> lock(mutex_);
+                    lastRange_ = req.get_header_value("Range");
                 }
                 ++requests_;
-                const size_t total = bytes_.size();
                 res.set_content_provider(
-                    total - from, "application/zip",
-                    [this, from](size_t offset, size_t, httplib::DataSink& sink) {
-                        const size_t at = from + offset;
+                    bytes_.size(), "application/zip",
+                    [this](size_t offset, size_t, httplib::DataSink& sink) {
+                        const size_t at = offset;
                         const size_t half = bytes_.size() / 2;
                         if (at >= half) {
                             std::unique_lock<std::mutex> lock(mutex_);
@@ -180,6 +175,11 @@ public:
     }
     size_t size() const { return bytes_.size(); }
     int requests() const { return requests_.load(); }
+    /// The Range header of the latest request ("" without one).
+    std::string lastRange() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return lastRange_;
+    }
 
 private:
     std::string bytes_;
@@ -188,6 +188,7 @@ private:
     bool released_ = false;
     bool stopping_ = false;
     std::atomic<int> requests_{0};
+    std::string lastRange_;
     nettest::HttpServer http_;
 };
 
