@@ -20,6 +20,7 @@
 #include "player/AudioPlayer.h"
 #include "player/BookParser.h"
 #include "scenes/home/Load.h"
+#include "scenes/store/MRWBookOver.h"
 
 namespace {
 
@@ -116,6 +117,9 @@ void AppDelegate::applicationDidEnterBackground() {
 }
 
 void AppDelegate::applicationWillEnterForeground() {
+    // An end-of-book page on the screen keeps the book's sounds quiet.
+    if (MRWBookOver::getInstance()->m_isShowing)
+        PQ::AudioPlayer::stopAllEffect();
     engine::Director::getInstance()->startAnimation();
     if (PQ::BookParser::getInstance()->getIsReading())
         PQ::AudioPlayer::resumeAllEffect();

@@ -903,7 +903,8 @@ std::string MRWDownload::bookProgressEvent(const std::string& tag) {
 
 namespace {
 
-void bookTransferEnded(DownLoadFileData* record, const std::string& tag, int bookId) {
+void bookTransferEnded(DownLoadFileData* record, const std::string& tag, int bookId,
+                       const std::function<void()>& onReady) {
     const std::string event = MRWDownload::bookProgressEvent(tag);
     const int status = record->m_status.load();
     if (status == 2) {
@@ -923,11 +924,13 @@ void bookTransferEnded(DownLoadFileData* record, const std::string& tag, int boo
     const std::string name = std::to_string(bookId);
     MRWDownload::uncompress(
         App::getReadZipDir(), name, App::getReadDir(),
-        [event, bookId](std::string zip) {
+        [event, bookId, &onReady](std::string zip) {
             if (MRWDownload::getInstance()->shareTask(zip))
                 DownloadBook::getInstance()->addBook(bookId,
                                                      static_cast<int>(MRWTime::getNowTime4S()));
             MRWLayer::sendNotify(event, "", MRWDownload::kBookReady);
+            if (onReady)
+                onReady();
             MRWLayer::sendNotify("BookDeleteOrDownloadInBookRoom", "", -999);
         },
         [event](std::string zip) {
@@ -942,7 +945,8 @@ void bookTransferEnded(DownLoadFileData* record, const std::string& tag, int boo
 
 }  // namespace
 
-std::string MRWDownload::downloadBook(int bookId, const std::string& url) {
+std::string MRWDownload::downloadBook(int bookId, const std::string& url,
+                                      std::function<void()> onReady) {
     DownLoadFileData* record = DownLoadFileData::create();
     record->m_url = url;
     record->m_dir = App::getReadZipDir();
@@ -958,7 +962,9 @@ std::string MRWDownload::downloadBook(int bookId, const std::string& url) {
         if (progress < 100 && lastPosted->exchange(progress) != progress)
             MRWLayer::sendNotify(event, "", progress);
     });
-    record->setEndFunc([tag, bookId](DownLoadFileData* r) { bookTransferEnded(r, tag, bookId); });
+    record->setEndFunc([tag, bookId, onReady = std::move(onReady)](DownLoadFileData* r) {
+        bookTransferEnded(r, tag, bookId, onReady);
+    });
     newDownloadFile(record);
     return tag;
 }

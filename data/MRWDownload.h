@@ -137,8 +137,10 @@ public:
     /// 8000 when paused; 999 on a failed transfer or unpacking), and after a complete transfer
     /// tell the server, unpack into <writable>bookUNZip/<id>/, record the book in DownloadBook
     /// and post 100 and "BookDeleteOrDownloadInBookRoom". A failed unpacking deletes the zip but
-    /// never a good book unpacked before. Returns the tag (the zip path).
-    std::string downloadBook(int bookId, const std::string& url);
+    /// never a good book unpacked before. `onReady`, when set, runs on the worker right after the
+    /// 100 is posted (the detail page opens the book from there). Returns the tag (the zip path).
+    std::string downloadBook(int bookId, const std::string& url,
+                             std::function<void()> onReady = nullptr);
     /// The event name of a book package's progress: tag + "_BookProgressing".
     static std::string bookProgressEvent(const std::string& tag);
 

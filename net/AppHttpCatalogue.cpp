@@ -263,12 +263,18 @@ bool takeComments(HttpData* task) {
     if (!readAnswer(task, doc) || MRWLayer::getIntForJson(-999, doc, "status") != 1)
         return false;
     const int bookId = task->m_userValue.asInt();
+    const std::string storedKey = formatKey("comment_bookid=%d+stored", bookId);
     rapidjson::Value comments;
+    int stored = 0;
     if (MRWLayer::getJsonArray4Json(comments, doc, "data", "data")) {
+        stored = static_cast<int>(comments.Size());
         MRWLayer::getDataForJsonArray(comments, [bookId](rapidjson::Value& comment, int position) {
             takeComment(bookId, comment, position);
         });
     }
+    // How many places this answer filled: the count beside it is the server's total, which may
+    // be larger than one page.
+    writeRecord(storedKey, stored, "", nullptr);
     writeRecord(formatKey("comment_bookid=%d", bookId),
                 MRWLayer::getIntForJson(-999, doc, "data", "count"), "", nullptr);
     return true;

@@ -355,8 +355,6 @@ def sheets(root):
     sheet(root, "BookCity/csb/bookCity", [("city_castle.png", icon("castle", 64, BLUE))])
     sheet(root, "BookCity/csb/buttons", [("city_button.png", button(120, 48, GREEN, False)),
                                          ("city_button_pressed.png", button(120, 48, GREEN, True))])
-    sheet(root, "BookInfo/csb/bookInfo", [("info_book.png", icon("book", 64, BLUE)),
-                                          ("info_star.png", icon("star", 64, YELLOW))])
     sheet(root, "BookStoreScene/csb/bookstore", [("store_book.png", icon("book", 64, RED)),
                                                  ("store_coin.png", icon("coin"))])
 
@@ -370,7 +368,7 @@ def main():
     # The scenes' own pictures, one module each under tools/art/; the castles rewrite the book
     # city's sheets with their frames added, so they come after sheets().
     sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "art"))
-    import castle, gate, home, purchases, readbook, rest, shelf, store  # noqa: E401,E402
+    import castle, detail, gate, home, purchases, readbook, rest, shelf, store  # noqa: E401,E402
     gate.pictures(root)
     rest.pictures(root)
     castle.draw(root)
@@ -379,6 +377,7 @@ def main():
     readbook.draw(root)
     store.draw(root)
     shelf.draw(root)
+    detail.draw(root)
 
 
 if __name__ == "__main__":

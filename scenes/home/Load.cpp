@@ -69,6 +69,8 @@ const char* const kLayoutFiles[] = {"IndexScene/csb/Locomotive.csb",
                                     "BookCity/csb/doubleButtonLayer.csb",
                                     "BookCity/csb/bigButtonLayer.csb",
                                     "RestRemind/csb/restRemind.csb",
+                                    "BookInfo/csb/bookInfo.csb",
+                                    "BookInfo/csb/pinglun.csb",
                                     "WaitMessageBox/csb/wait.csb"};
 
 }  // namespace

@@ -166,7 +166,7 @@ TEST_F(StartUpTest, StartUpInitialisationRunsOnceInItsOrder) {
         engine::Data bytes;
         EXPECT_EQ(packaged, App::getData(path, bytes)) << path;
     }
-    EXPECT_EQ(39u, Load::layoutFiles().size());
+    EXPECT_EQ(41u, Load::layoutFiles().size());
 }
 
 TEST_F(StartUpTest, TheDirectoryTreeComesBackAfterAWipe) {
