@@ -1,7 +1,6 @@
 // The purchase screens the account tab opens: the red-packet list, the recharge offers and the
-// VIP cards (or, for a VIP, the renewal notice). The screens themselves belong to the purchase
-// flows; until they stand, each entry here sets up what the account tab relies on (the callbacks
-// that refresh the balance and the VIP text) and logs that the screen is missing.
+// VIP cards (or, for a VIP, the statistics box). Their callbacks only post events, so a reply that
+// comes after the tab has gone changes nothing on screen.
 
 #include "app/App.h"
 #include "app/HttpWaiting.h"
@@ -10,17 +9,17 @@
 #include "data/BuyVip.h"
 #include "data/Charger.h"
 #include "data/User.h"
+#include "data/VipNotify.h"
 #include "engine/base/Director.h"
 #include "engine/scene/Scene.h"
 #include "net/AppHttp.h"
 #include "scenes/home/Parent.h"
+#include "scenes/store/RedPacketList.h"
 
 namespace {
 
-void refreshBalanceShown() {
-    AppHttp::getInstance()->httpUserBalance([](int) {
-        MRWLayer::sendNotify("ParentScenehttpGetUserBalanceReferBalance", "Parent", -999);
-    });
+void postBalanceShown() {
+    MRWLayer::sendNotify("ParentScenehttpGetUserBalanceReferBalance", "Parent", -999);
 }
 
 void addToRunningScene(engine::Node* node) {
@@ -32,12 +31,14 @@ void addToRunningScene(engine::Node* node) {
 }  // namespace
 
 void Parent::showRedPacket() {
-    App::log("Parent::showRedPacket: the red-packet list is not built yet");
+    RedPacketList::showRedPacket(this);
 }
 
 void Parent::openRecharge() {
-    App::log("Parent::openRecharge: the recharge offers are not built yet");
-    Charger::getInstance()->afterRecharge = refreshBalanceShown;
+    Charger::getInstance()->show();
+    Charger::getInstance()->afterRecharge = [] {
+        AppHttp::getInstance()->httpUserBalance([](int) { postBalanceShown(); });
+    };
 }
 
 void Parent::openVip() {
@@ -45,12 +46,12 @@ void Parent::openVip() {
         const int wait = MRWTime::getInstance()->getIntNumber();
         AppHttp::getInstance()->httpVipHint_VipType(App::getMemberId(), wait);
         addToRunningScene(HttpWaiting::getInstance()->newWaitingLayer(
-            wait, [] { App::log("Parent::openVip: the renewal notice is not built yet"); }));
+            wait, [] { addToRunningScene(VipNotify::getInstance()->VipTimeOutLayer()); }));
         return;
     }
-    App::log("Parent::openVip: the VIP cards are not built yet");
+    addToRunningScene(BuyVip::getInstance()->show());
     BuyVip::getInstance()->done = [](std::string) {
-        MRWLayer::sendNotify("ParentScenehttpGetUserBalanceReferBalance", "Parent", -999);
+        postBalanceShown();
         AppHttp::getInstance()->httpCheckVIP(
             [] { MRWLayer::sendNotify("refershMemberIDVIP", "Parent", -999); });
     };
