@@ -149,6 +149,9 @@ bool DropBox::initBox(engine::Vec2 position, engine::Size size, const std::strin
     catcher->setAnchorPoint(anchor);
     catcher->setPosition(isDateBox ? engine::Vec2(547, 307) : engine::Vec2::ZERO);
     catcher->setTouchEnabled(false);
+    // It only catches touches while the lists are open; its picture is never meant to be seen
+    // (it would stand in the middle of the screen, or in a corner for a site box).
+    catcher->setOpacity(0);
     catcher->addClickEventListener([](engine::Ref*) { engine::log("this is ImgView"); });
     addChild(catcher, 2);
 

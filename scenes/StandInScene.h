@@ -6,7 +6,7 @@
 
 class SceneInfo;
 
-/// Builds the scene of a least-form scene layer: a new scene holding `Layer::create(info)` under
+/// Builds the scene of a scene layer: a new scene holding `Layer::create(info)` under
 /// `tag` (-1: no tag). Null when either cannot be made.
 template <typename Layer>
 engine::Scene* makeStandInScene(SceneInfo* info, int tag) {

@@ -253,11 +253,16 @@ def sheet(root, base, frames):
 
 def write_plist(root, base, entries):
     """Writes <base>.plist naming each (name, left, width, height) frame of a one-row sheet."""
+    write_frame_list(root, base, [(name, left, 0, w, h) for name, left, w, h in entries])
+
+
+def write_frame_list(root, base, entries):
+    """Writes <base>.plist naming each frame's rectangle: entries of (name, left, top, w, h)."""
     lines = ['<?xml version="1.0" encoding="UTF-8"?>',
              '<plist version="1.0"><dict>', "  <key>frames</key>", "  <dict>"]
-    for name, left, w, h in entries:
+    for name, left, top, w, h in entries:
         lines += ["    <key>%s</key>" % name, "    <dict>",
-                  "      <key>frame</key><string>{{%d,0},{%d,%d}}</string>" % (left, w, h),
+                  "      <key>frame</key><string>{{%d,%d},{%d,%d}}</string>" % (left, top, w, h),
                   "      <key>offset</key><string>{0,0}</string>",
                   "      <key>rotated</key><false/>",
                   "      <key>sourceSize</key><string>{%d,%d}</string>" % (w, h),
@@ -347,11 +352,6 @@ def pictures(root):
 
 def sheets(root):
     sheet(root, "WaitMessageBox/csb/wait", [("wait_%d.png" % i, spinner(i)) for i in range(8)])
-    sheet(root, "ParentScene/csb/parent", [("parent_person.png", icon("person", 64, BLUE)),
-                                           ("parent_coin.png", icon("coin"))])
-    sheet(root, "LoginScene/csb/login", [("login_person.png", icon("person", 64, ORANGE))])
-    sheet(root, "BabyCenter/csb/babyCenter", [("baby_person.png", icon("person", 64, GREEN)),
-                                              ("baby_star.png", icon("star", 64, YELLOW))])
     sheet(root, "BookCity/csb/bookCity", [("city_castle.png", icon("castle", 64, BLUE))])
     sheet(root, "BookCity/csb/buttons", [("city_button.png", button(120, 48, GREEN, False)),
                                          ("city_button_pressed.png", button(120, 48, GREEN, True))])
@@ -368,7 +368,7 @@ def main():
     # The scenes' own pictures, one module each under tools/art/; the castles rewrite the book
     # city's sheets with their frames added, so they come after sheets().
     sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "art"))
-    import castle, detail, gate, home, purchases, readbook, rest, shelf, store  # noqa: E401,E402
+    import castle, centres, detail, gate, home, purchases, readbook, rest, shelf, store  # noqa: E401,E402
     gate.pictures(root)
     rest.pictures(root)
     castle.draw(root)
@@ -378,6 +378,7 @@ def main():
     store.draw(root)
     shelf.draw(root)
     detail.draw(root)
+    centres.draw(root)
 
 
 if __name__ == "__main__":

@@ -145,6 +145,7 @@ public:
         secret << std::hex << random() << random() << random();
         password_ = "e2e-" + secret.str();
         logPath_ = logPath;
+        outboxPath_ = (fs::path(logPath).parent_path() / "sms-outbox.txt").string();
         const std::map<std::string, std::string> env = {
             {"ZANDU_ACCOUNT", account()},
             {"ZANDU_PASSWORD", password_},
@@ -153,7 +154,8 @@ public:
             {"ZANDU_GATEWAY_SIGN", gatewaySign()},
             // Answers must name the bound address, whatever the developer's shell says.
             {"ZANDU_SERVICE_PUBLIC_URL", ""},
-            {"ZANDU_SERVICE_SMS_OUTBOX", ""},
+            // Verification codes go to a file of this run, where a test reads what was "sent".
+            {"ZANDU_SERVICE_SMS_OUTBOX", outboxPath_},
             {"PYTHONDONTWRITEBYTECODE", "1"},
         };
         // Paced, so that a package arrives in several progress steps (about a tenth of a second).
@@ -194,6 +196,16 @@ public:
     const std::string& password() const { return password_; }
     static std::string gatewayKey() { return "e2e-key"; }
     static std::string gatewaySign() { return "e2e-sign"; }
+    /// The latest verification code the service sent to `phone` ("" when none).
+    std::string lastCode(const std::string& phone) const {
+        std::istringstream lines(readText(outboxPath_));
+        std::string line, code;
+        while (std::getline(lines, line)) {
+            if (line.compare(0, phone.size() + 1, phone + " ") == 0)
+                code = line.substr(phone.size() + 1);
+        }
+        return code;
+    }
     /// The service's request log so far (method, path, status per line).
     std::string log() const { return readText(logPath_); }
 
@@ -202,6 +214,7 @@ private:
     std::string base_;
     std::string password_;
     std::string logPath_;
+    std::string outboxPath_;
 };
 
 }  // namespace e2e

@@ -260,6 +260,12 @@ std::string SceneDriver::localAccount() {
     return e2e::LocalService::account();
 }
 
+std::string SceneDriver::localSmsCode(const std::string& phone) const {
+    const SharedLocalService& shared = sharedLocalService();
+    return options_.service == Service::Local && shared.service ? shared.service->lastCode(phone)
+                                                                : "";
+}
+
 std::string SceneDriver::localPassword() const {
     const SharedLocalService& shared = sharedLocalService();
     return options_.service == Service::Local && shared.service ? shared.service->password()

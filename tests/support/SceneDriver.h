@@ -97,6 +97,8 @@ public:
     /// The local service's account and password (Service::Local), else empty.
     static std::string localAccount();
     std::string localPassword() const;
+    /// The latest verification code the local service sent to `phone` ("" when none).
+    std::string localSmsCode(const std::string& phone) const;
 
     // Navigation ----------------------------------------------------------------------------
     using Params = std::map<std::string, engine::Value>;
