@@ -109,7 +109,8 @@ TEST_F(NavigationTest, TheSwitchFadesForHalfASecondAfterTheSheetsAreIn) {
     EXPECT_NE(nullptr, frames->getSpriteFrameByName("IndexScene/res/bluebird_00000.png"));
     EXPECT_NE(nullptr, frames->getSpriteFrameByName("IndexScene/res/index_background01.png"));
     EXPECT_NE(nullptr, frames->getSpriteFrameByName("IndexScene/res/train_wheel.png"));
-    EXPECT_EQ(nullptr, frames->getSpriteFrameByName("BookRoom/res/BookHome_button_yigoumai_pre_736h.png"));
+    EXPECT_EQ(nullptr,
+              frames->getSpriteFrameByName("BookRoom/res/BookHome_button_yigoumai_pre_736h.png"));
     int frameCount = 0;
     while (running()->isTransition() && frameCount < 100) {
         stepFrames(1);
@@ -257,9 +258,18 @@ TEST_F(NavigationTest, AnActivitysReturnGoesWhereItsCodeAndTextSay) {
             EXPECT_TRUE(nav()->isReady()) << "no switch was started";
         }
         EXPECT_EQ(nav()->getCurrentScene()->getName(), c.shows);
+        if (c.code == 2) {
+            // The parents' centre takes its "show" off the record as it opens.
+            Parent* parent = nullptr;
+            for (engine::Node* child : running()->getChildren()) {
+                if (auto* found = dynamic_cast<Parent*>(child))
+                    parent = found;
+            }
+            ASSERT_NE(parent, nullptr);
+            EXPECT_EQ(parent->getShow(), 1);
+        }
         jni->delfunc(c.code);
     }
-    EXPECT_EQ(info(ParentScene)->getData("show", engine::Value(0)).asInt(), 1);
     EXPECT_TRUE(info(BookRoomScene)->getData("show", engine::Value()).isNull())
         << "only code 2 marks its target";
     nav()->returnScene = NULLSCENE;
