@@ -239,15 +239,18 @@ TEST_F(BookFlowTest, TheOwnMenusBoxClosesSharesAndLeaves) {
     for (int tag : {10001, 10002, 10003})
         EXPECT_FLOAT_EQ(menu->getChildByTag(tag)->getScale(), 614.0f / 1536.0f) << tag;
 
-    auto openBox = [&]() -> MRWLayer* {
-        clock_->advanceMilliseconds(4000);  // past the list's 3-second guard
-        EXPECT_TRUE(engine::TouchInjector::tapNode(menu->getChildByTag(10003)));
+    auto shownBox = [&]() -> MRWLayer* {
         for (engine::Node* child : director()->getRunningScene()->getChildren()) {
             auto* box = dynamic_cast<MRWLayer*>(child);
             if (box != nullptr && box->getClassName() == "readbook")
                 return box;
         }
         return nullptr;
+    };
+    auto openBox = [&]() -> MRWLayer* {
+        clock_->advanceMilliseconds(4000);  // past the list's 3-second guard
+        EXPECT_TRUE(engine::TouchInjector::tapNode(menu->getChildByTag(10003)));
+        return shownBox();
     };
     MRWLayer* box = openBox();
     ASSERT_NE(box, nullptr);
@@ -259,7 +262,7 @@ TEST_F(BookFlowTest, TheOwnMenusBoxClosesSharesAndLeaves) {
     stepFrames(2);
     EXPECT_TRUE(screenshot("readbook-box"));
     ASSERT_TRUE(engine::TouchInjector::tapNode(box->findControl("Button_3")));
-    EXPECT_EQ(box->getParent(), nullptr);
+    EXPECT_EQ(shownBox(), nullptr) << "closing removed (and released) the box";
 
     box = openBox();
     ASSERT_NE(box, nullptr);
