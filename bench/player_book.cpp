@@ -7,12 +7,15 @@
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "bench/support/MinimalPictures.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
@@ -167,6 +170,53 @@ void BM_UploadFirstPagePictures(benchmark::State& state) {
     }
 }
 
+// The opening to its first drawn frame against the floor of what any engine must do for that
+// frame: decoding and uploading the pictures it shows (every texture the cache holds after it;
+// the opening empties the cache first) and drawing each once with a minimal GLES2 program. Both
+// in alternating rounds in this process and context, so the machine's load hits both alike; the
+// counters are the medians.
+void BM_OpenAgainstFloor(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    PQ::BookParser* parser = PQ::BookParser::getInstance();
+    bench::MinimalPictures minimal;
+    if (!minimal.init()) {
+        state.SkipWithError("the minimal GLES2 program does not build");
+        return;
+    }
+    std::vector<double> opens, floors;
+    size_t pictures = 0;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        if (parser->bookJsonParser(featureBook(), 0.818f, 0.96f, "bench") != 0) {
+            state.SkipWithError("no feature book: run tools/bookmaker first");
+            return;
+        }
+        frames(1);
+        glFinish();
+        const double open = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        const std::vector<std::string> files = bench::MinimalPictures::cachedPictureFiles();
+        const double floor = minimal.decodeUploadDraw(files);
+        if (floor < 0) {
+            state.SkipWithError("a picture of page 1 does not decode");
+            return;
+        }
+        opens.push_back(open);
+        floors.push_back(floor);
+        pictures = files.size();
+        state.SetIterationTime(open / 1000);
+    }
+    auto median = [](std::vector<double>& values) {
+        std::sort(values.begin(), values.end());
+        return values.empty() ? 0.0 : values[values.size() / 2];
+    };
+    const double open = median(opens), floor = median(floors);
+    state.counters["open_ms"] = open;
+    state.counters["floor_ms"] = floor;
+    state.counters["ratio"] = floor > 0 ? open / floor : 0;
+    state.counters["pictures"] = static_cast<double>(pictures);
+    minimal.release();
+}
+
 void framesOf(benchmark::State& state, bool busy) {
     PQ::BookParser* parser = PQ::BookParser::getInstance();
     parser->bookJsonParser(busyBook(100, busy), 1, 1, "bench");
@@ -214,6 +264,7 @@ void BM_HundredPageTurns(benchmark::State& state) {
 
 BENCHMARK(BM_OpenFeatureBookToFirstFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenFeatureBookWithoutFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenAgainstFloor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
 BENCHMARK(BM_DecodeFirstPagePictures)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UploadFirstPagePictures)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameBusyPage)->Unit(benchmark::kMicrosecond);
