@@ -368,7 +368,7 @@ def main():
     # The scenes' own pictures, one module each under tools/art/; the castles rewrite the book
     # city's sheets with their frames added, so they come after sheets().
     sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "art"))
-    import castle, centres, detail, gate, home, purchases, readbook, rest, shelf, store  # noqa: E401,E402
+    import bookover, castle, centres, detail, gate, home, purchases, readbook, rest, shelf, store  # noqa: E401,E402
     gate.pictures(root)
     rest.pictures(root)
     castle.draw(root)
@@ -379,6 +379,7 @@ def main():
     shelf.draw(root)
     detail.draw(root)
     centres.draw(root)
+    bookover.draw(root)
 
 
 if __name__ == "__main__":

@@ -1,5 +1,6 @@
 #include "scenes/store/PopupKit.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 
@@ -105,7 +106,10 @@ bool addToScene(engine::Node* node, int z) {
     engine::Scene* scene = runningScene();
     if (node == nullptr || scene == nullptr)
         return false;
-    scene->addChild(node, z);
+    int top = z;
+    for (const engine::Node* child : scene->getChildren())
+        top = std::max(top, child->getLocalZOrder());
+    scene->addChild(node, top);
     return true;
 }
 
