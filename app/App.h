@@ -226,6 +226,12 @@ public:
     /// Stops every background thread of the application and waits for them (tests, shutdown).
     /// Threads may be started again afterwards.
     static void stopThreads();
+    /// The process is ending (the host's activity is over, the VM still runs): stops every
+    /// background thread, waits for them and starts none from then on. The VM's exit runs the
+    /// destructors while it holds every thread that calls into it, so a thread left running
+    /// then could never be joined.
+    static void endThreads();
+    static bool threadsEnded();
     /// For tests: runs on the manage thread after it found no more work and before it lets go
     /// of its running flag, the moment at which new work is most easily missed.
     static void setManageThreadEndingHook(std::function<void()> hook);
@@ -255,6 +261,7 @@ private:
     Guarded<BackgroundThreads> threads_;
     std::atomic<bool> timingRunning_{false};
     StopSignal stop_;
+    std::atomic<bool> ended_{false};
     ShortThreads shortThreads_;
     Guarded<std::function<void()>> manageEndingHook_;
     Guarded<TimingLists> timing_;

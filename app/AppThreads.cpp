@@ -39,6 +39,11 @@ void App::manageThread() {
         return;
     App* app = GetInstance();
     auto threads = app->threads_.lock();
+    // Checked under the lock the ending joins under: once it has, no thread starts.
+    if (app->ended_.load()) {
+        threadRuning.store(false);
+        return;
+    }
     // The previous manage thread has let go of the flag and is on its way out.
     if (threads->manage.joinable())
         threads->manage.join();
@@ -92,6 +97,10 @@ void App::protectedTiming() {
     if (app->timingRunning_.exchange(true))
         return;
     auto threads = app->threads_.lock();
+    if (app->ended_.load()) {
+        app->timingRunning_.store(false);
+        return;
+    }
     if (threads->timing.joinable())
         threads->timing.join();
     try {
@@ -225,6 +234,11 @@ void App::retryFileDeletions() {
 void App::startShortThread(std::function<void()> body) {
     App* app = GetInstance();
     app->shortThreads_.started();
+    // Counted first, so that an ending either sees this thread to wait for or is seen here.
+    if (app->ended_.load()) {
+        app->shortThreads_.finished();
+        return;
+    }
     try {
         std::thread([app, body = std::move(body)] {
             body();
@@ -279,6 +293,17 @@ void App::stopThreads() {
     GetInstance()->stopAll();
 }
 
+void App::endThreads() {
+    App* app = GetInstance();
+    // Set before the stop, so that no thread starts between the joins and the process's exit.
+    app->ended_.store(true);
+    app->stopAll();
+}
+
+bool App::threadsEnded() {
+    return GetInstance()->ended_.load();
+}
+
 void App::stopAll() {
     auto threads = threads_.lock();
     stop_.requestStop();
@@ -287,5 +312,6 @@ void App::stopAll() {
     if (threads->timing.joinable())
         threads->timing.join();
     shortThreads_.waitUntilNone();
-    stop_.reset();
+    if (!ended_.load())
+        stop_.reset();
 }

@@ -125,6 +125,10 @@ void AppDelegate::applicationWillEnterForeground() {
         PQ::AudioPlayer::resumeAllEffect();
 }
 
+void AppDelegate::applicationWillTerminate() {
+    App::endThreads();
+}
+
 int AppDelegate::jiexicanshu(const std::string& text) {
     if (text.empty())
         return -999;

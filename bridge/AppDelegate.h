@@ -42,6 +42,8 @@ public:
     virtual void applicationDidEnterBackground();
     /// Restarts the frame loop; resumes the paused sounds only while a book is being read.
     virtual void applicationWillEnterForeground();
+    /// The host ends the process next: the application's background threads stop for good.
+    virtual void applicationWillTerminate();
 
     /// The "scene" of a JSON object text as a number (0 when it is not one); -999 for an empty
     /// text or one that is not a JSON object.

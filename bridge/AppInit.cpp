@@ -45,7 +45,9 @@ void installClockFromEnvironment() {
     if (text == nullptr || *text == '\0')
         return;
     long long offset = 0;
-    if (!ShiftedClockSource::offsetToLocalTime(text, AppClock::nowSeconds(), offset)) {
+    // From the system's clock, not the app's: the start-up runs again when the launcher loads a
+    // driver library (its JNI_OnLoad lookup finds ours), and must then set the same clock.
+    if (!ShiftedClockSource::offsetToLocalTime(text, SystemClockSource().nowSeconds(), offset)) {
         host::PlatformLog::write(host::PlatformLog::kDebug, "main",
                                  std::string("ZANDU_CLOCK is not HH:MM: ") + text);
         return;
@@ -81,6 +83,7 @@ void appInit() {
     };
     application.enterBackground = [] { appDelegate()->applicationDidEnterBackground(); };
     application.enterForeground = [] { appDelegate()->applicationWillEnterForeground(); };
+    application.terminate = [] { appDelegate()->applicationWillTerminate(); };
     host::EngineLoop::setApplication(std::move(application));
 }
 

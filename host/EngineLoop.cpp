@@ -73,7 +73,7 @@ void runPaced(engine::Director* director, int frames) {
 
 void EngineLoop::setSceneFactory(SceneFactory factory) {
     std::lock_guard<std::mutex> lock(factoryMutex());
-    application() = Application{std::move(factory), {}, {}};
+    application() = Application{std::move(factory), {}, {}, {}};
 }
 
 void EngineLoop::setApplication(Application app) {
@@ -89,6 +89,11 @@ void EngineLoop::setDriver(Driver installed) {
 bool EngineLoop::hasApplication() {
     std::lock_guard<std::mutex> lock(factoryMutex());
     return static_cast<bool>(application().launch);
+}
+
+void EngineLoop::end() {
+    if (auto handler = currentApplication().terminate)
+        handler();
 }
 
 void EngineLoop::pause() {

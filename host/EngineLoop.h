@@ -37,11 +37,12 @@ public:
 
     /// What the loop runs: `launch` makes the first scene (it may already run it itself; the loop
     /// never runs a scene twice), `enterBackground` and `enterForeground` answer the host's pause
-    /// and resume.
+    /// and resume, `terminate` runs once the host is about to end the process (`end`).
     struct Application {
         SceneFactory launch;
         std::function<void()> enterBackground;
         std::function<void()> enterForeground;
+        std::function<void()> terminate;
     };
 
     /// Runs the loop on the calling thread, drawing into a window or a headless GL context, and
@@ -57,6 +58,11 @@ public:
     /// Installs the application (any thread, before `run`); it replaces the scene factory.
     static void setApplication(Application application);
     static bool hasApplication();
+    /// The host ends the process after this (render thread, once `run` returned, while the VM
+    /// still runs): the application's `terminate` ends its threads. The VM's exit runs the
+    /// native destructors while it holds every thread that calls into it, so a destructor that
+    /// joined such a thread would wait for ever.
+    static void end();
 
     /// A program that runs the frames itself instead of the loop (the main road's walk, loaded
     /// by the launcher as a second library): once the first scene runs, `run` hands it the

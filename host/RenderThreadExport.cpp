@@ -18,6 +18,7 @@ extern "C" JNIEXPORT jint JNICALL Java_org_zandu2dx_cpp_RenderThread_nativeRun(
     options.demo = demo == JNI_TRUE;
     const int status = host::EngineLoop::run(options);
     // The launcher ends the process once the loop is over.
+    host::EngineLoop::end();
     host::Jni::setExiting();
     return status;
 }

@@ -194,4 +194,27 @@ TEST_F(AppThreadsTest, TheBackGateReopensAfterThreeSeconds) {
     ASSERT_TRUE(waitFor([] { return App::getBackGate(); }));
 }
 
+// The launcher's process ends after this: the exit's destructors must find no thread to join, or
+// they wait for ever for one that is held inside the VM's exit.
+TEST_F(AppThreadsTest, AfterTheEndingNoThreadStartsAndTheExitReturns) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            App::addMessage();
+            App::protectedTiming();
+            App::backThreading();  // a short thread sleeping three seconds
+            App::endThreads();
+            int code = 0;
+            if (App::threadRuning.load() || App::isTimingRunning())
+                code = 2;
+            App::addMessage();
+            App::protectedTiming();
+            App::backThreading();
+            if (App::threadRuning.load() || App::isTimingRunning() || !App::threadsEnded())
+                code = 3;
+            std::exit(code);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
 }  // namespace

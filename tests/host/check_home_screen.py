@@ -12,8 +12,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from check_start_screen import read_png  # noqa: E402
 
 
-def main():
-    mode, path = sys.argv[1], sys.argv[2]
+def check_sky(mode, path):
+    """(True, what it found) when the picture is the home scene by `mode` ("day" or "night")."""
     width, height, channels, rows = read_png(path)
 
     def pixel(x, y):
@@ -26,14 +26,15 @@ def main():
         sky = b < 140 and r < 90 and b > r
     colours = {tuple(c // 32 for c in pixel(x, y)[:3])
                for x in range(0, width, 16) for y in range(height // 2, height, 16)}
-    lively = len(colours) >= 12
-    if sky and lively:
-        print("home scene by %s: sky (%d, %d, %d), %d colours below" % (mode, r, g, b,
-                                                                       len(colours)))
-        return 0
-    print("not the home scene by %s: sky (%d, %d, %d), %d colours below" % (mode, r, g, b,
-                                                                            len(colours)))
-    return 1
+    ok = sky and len(colours) >= 12
+    return ok, "%shome scene by %s: sky (%d, %d, %d), %d colours below" % (
+        "" if ok else "not the ", mode, r, g, b, len(colours))
+
+
+def main():
+    ok, line = check_sky(sys.argv[1], sys.argv[2])
+    print(line)
+    return 0 if ok else 1
 
 
 if __name__ == "__main__":
