@@ -1,8 +1,11 @@
 // The main road, walked by itself: loaded by the launcher (`zandu-launch --driver
 // libzandu_walk.so`) after the app's library, it takes over the frame loop once the start scene
-// runs and walks home -> book city -> a castle's store -> a book's detail page ... through real
-// taps on the widgets the screens show, writing a PNG of each step to $ZANDU_WALK_OUT (default
-// "walk") and a line per step with its time.
+// runs and walks home -> book city -> a castle's store -> a book's detail page -> log-in and
+// purchase -> download -> reading to the end -> bookshelf -> parents' centre -> child centre
+// through real taps on the widgets the screens show, writing a PNG of each step to
+// $ZANDU_WALK_OUT (default "walk") and a line per step with its time. $ZANDU_WALK_UNTIL names
+// the last step to walk (the whole road without it).
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -11,24 +14,51 @@
 #include "app/SceneInfo.h"
 #include "engine/platform/AppWindow.h"
 #include "engine/scene/Scene.h"
-#include "engine/ui/ImageView.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/ListView.h"
-#include "engine/ui/Text.h"
 #include "host/EngineLoop.h"
 #include "scenes/store/CityButton.h"
+#include "tools/walk/Road.h"
 #include "tools/walk/UiProbe.h"
-#include "tools/walk/Walker.h"
 
 namespace walk {
-namespace {
 
 MySceneName shownName() {
     return SceneInfo::getName(ControlScene::getInstance()->getCurrentScene());
 }
 
-bool isStore(MySceneName name) {
-    return name >= BookCityCHILD && name <= VIPBOOK;
+engine::Node* findOnScreen(const std::function<bool(engine::Node*)>& match) {
+    return uiprobe::findBelow(uiprobe::shownScene(), match);
 }
+
+bool reach(Walker& w, MySceneName scene, const std::string& what, double seconds) {
+    if (!w.settle())
+        return false;
+    if (!w.waitUntil([scene] { return shownName() == scene && uiprobe::shownScene() != nullptr; },
+                     what + " (" + mySceneNameText(scene) + ")", seconds))
+        return false;
+    return w.settle();
+}
+
+std::string shownText(Walker& w, const std::string& path, const std::string& what) {
+    engine::Node* node = w.require(path, what);
+    return node != nullptr ? w.text(node, what) : std::string();
+}
+
+bool expectText(Walker& w, const std::string& what, const std::string& shown,
+                const std::string& expected) {
+    if (shown == expected)
+        return true;
+    return w.fail("expected " + what + " to read \"" + expected + "\", it reads \"" + shown + "\"");
+}
+
+std::string yuan(int fen) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%d.%02d", fen / 100, fen % 100);
+    return text;
+}
+
+namespace {
 
 bool insideA(engine::Node* node, const std::function<bool(engine::Node*)>& kind) {
     for (engine::Node* at = node->getParent(); at != nullptr; at = at->getParent()) {
@@ -46,17 +76,6 @@ bool isCityCarriage(engine::Node* node) {
            });
 }
 
-// A book's cover on the store's shown page that costs money.
-bool isPricedCover(engine::Node* node) {
-    if (node->getName() != "Image" || dynamic_cast<engine::ui::ImageView*>(node) == nullptr ||
-        !uiprobe::visible(node) || node->getParent() == nullptr)
-        return false;
-    std::string price;
-    engine::Node* label = uiprobe::find(node->getParent(), "Text_9");
-    return label != nullptr && uiprobe::textOf(label, price) &&
-           price.find('.') != std::string::npos;
-}
-
 bool home(Walker& w) {
     if (!w.arriveAt(IndexScene, "the home scene"))
         return false;
@@ -71,6 +90,7 @@ bool home(Walker& w) {
         w.snap("home-notice");
         w.tap(close);
         w.advance(0.5);
+        w.note("closed a notice");
     }
     return w.require(isCityCarriage, "the train's book-city carriage") != nullptr;
 }
@@ -86,53 +106,24 @@ bool bookCity(Walker& w) {
                      "the castles of the book city") != nullptr;
 }
 
-bool store(Walker& w) {
-    engine::Node* castle = w.require(
-        [](engine::Node* n) { return dynamic_cast<CityButton*>(n) != nullptr; }, "a castle");
-    if (!w.tap(castle))
-        return false;
-    // The castle wobbles and the room opens before the store comes in.
-    for (int tries = 0; tries < 8 && !isStore(shownName()); ++tries) {
-        w.advance(0.5);
-        if (!w.settle())
-            return false;
+// The road up to the step named `until` ("" or an unknown name: all of it).
+std::vector<Step> upTo(std::vector<Step> steps, const std::string& until) {
+    for (size_t i = 0; i < steps.size(); ++i) {
+        if (steps[i].name == until) {
+            steps.resize(i + 1);
+            break;
+        }
     }
-    if (!isStore(shownName()))
-        return w.fail("expected a castle's store (scenes 8 to 15)");
-    if (!w.settle())
-        return false;
-    w.advance(0.5);
-    return w.require(isPricedCover, "a priced book's cover on the store's page") != nullptr;
-}
-
-bool detail(Walker& w) {
-    if (!w.tap(w.require(isPricedCover, "a priced book's cover")))
-        return false;
-    w.advance(1.0);
-    if (!w.arriveAt(BookInfoScene, "the book's detail page"))
-        return false;
-    w.advance(0.5);
-    return w.require(
-               [](engine::Node* n) {
-                   return dynamic_cast<engine::ui::Text*>(n) != nullptr && uiprobe::visible(n);
-               },
-               "the detail page's texts (title, price)") != nullptr;
-}
-
-std::vector<Step> mainRoad() {
-    return {
-        {"home", home},
-        {"book-city", bookCity},
-        {"store", store},
-        {"detail", detail},
-    };
+    return steps;
 }
 
 int walkMainRoad(engine::AppWindow& window, bool drawing) {
     const char* out = std::getenv("ZANDU_WALK_OUT");
+    const char* until = std::getenv("ZANDU_WALK_UNTIL");
     const std::string folder = out != nullptr && *out != '\0' ? out : "walk";
     Walker walker(window, drawing, folder);
-    return runSteps(walker, mainRoad(), folder);
+    Road road;
+    return runSteps(walker, upTo(mainRoad(road), until != nullptr ? until : ""), folder);
 }
 
 // Installs the walk as the launcher's frame driver as this library is loaded.
@@ -142,4 +133,14 @@ const bool installed = [] {
 }();
 
 }  // namespace
+
+std::vector<Step> mainRoad(Road& road) {
+    std::vector<Step> steps = {{"home", home}, {"book-city", bookCity}};
+    for (auto part : {shopSteps, bookSteps, familySteps}) {
+        for (Step& step : part(road))
+            steps.push_back(std::move(step));
+    }
+    return steps;
+}
+
 }  // namespace walk

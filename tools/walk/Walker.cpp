@@ -62,17 +62,32 @@ bool Walker::settle() {
     }
 }
 
-bool Walker::waitUntil(const std::function<bool()>& done, const std::string& what, double seconds) {
+bool Walker::pollUntil(const std::function<bool()>& done, const std::string& what, double seconds,
+                       const std::function<void()>& between) {
     const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                              std::chrono::duration<double>(seconds));
     while (!done()) {
         if (Clock::now() > deadline)
             return fail("waited " + std::to_string(static_cast<int>(seconds)) + " s in vain for " +
                         what);
-        frame(0);
-        std::this_thread::sleep_for(std::chrono::microseconds(300));
+        between();
     }
     return true;
+}
+
+bool Walker::waitUntil(const std::function<bool()>& done, const std::string& what, double seconds) {
+    return pollUntil(done, what, seconds, [this] {
+        frame(0);
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
+    });
+}
+
+bool Walker::advanceUntil(const std::function<bool()>& done, const std::string& what,
+                          double seconds) {
+    return pollUntil(done, what, seconds, [this] {
+        advance(0.1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    });
 }
 
 bool Walker::arriveAt(MySceneName scene, const std::string& what) {
@@ -112,8 +127,29 @@ bool Walker::tap(engine::Node* node) {
 }
 
 void Walker::tap(const engine::Vec2& point) {
+    const auto allowed = lastTap_ + std::chrono::milliseconds(1100);
+    while (Clock::now() < allowed) {
+        frame(0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
     engine::TouchInjector::tap(point);
+    lastTap_ = Clock::now();
     frame(static_cast<float>(director()->getAnimationInterval()));
+}
+
+bool Walker::quickTap(engine::Node* node) {
+    if (node == nullptr)
+        return false;
+    const engine::Rect rect = uiprobe::screenRect(node);
+    engine::TouchInjector::tap(engine::Vec2(rect.getMidX(), rect.getMidY()));
+    frame(static_cast<float>(director()->getAnimationInterval()));
+    return true;
+}
+
+void Walker::frames(int count) {
+    const float dt = static_cast<float>(director()->getAnimationInterval());
+    for (int i = 0; i < count; ++i)
+        frame(dt);
 }
 
 void Walker::backKey() {
@@ -144,6 +180,16 @@ std::string Walker::snap(const std::string& name) {
     return path;
 }
 
+void Walker::note(const std::string& remark) {
+    notes_ += (notes_.empty() ? "" : "; ") + remark;
+}
+
+std::string Walker::takeNotes() {
+    std::string notes;
+    notes.swap(notes_);
+    return notes;
+}
+
 bool Walker::fail(const std::string& why) {
     if (failure_.empty())
         failure_ = why;
@@ -166,6 +212,9 @@ int runSteps(Walker& walker, const std::vector<Step>& steps, const std::string& 
         std::string png = walker.snap(step.name);
         std::printf("walk: step %2zu %-18s %s %7.0f ms  %s\n", i + 1, step.name.c_str(),
                     ok ? "ok    " : "FAILED", ms, png.c_str());
+        const std::string notes = walker.takeNotes();
+        if (!notes.empty())
+            std::printf("walk:          %s\n", notes.c_str());
         std::fflush(stdout);
         if (!ok) {
             std::printf("walk: step %s failed: %s\n", step.name.c_str(), walker.failure().c_str());

@@ -33,6 +33,11 @@ public:
     bool settle();
     /// Runs frames of no length until `done` holds; false (naming `what`) after `seconds`.
     bool waitUntil(const std::function<bool()>& done, const std::string& what, double seconds = 30);
+    /// Runs frames of app time (a tenth of a second, then a short real pause, so the app's own
+    /// loops and the other threads both go on) until `done` holds; false (naming `what`) after
+    /// `seconds` of real time.
+    bool advanceUntil(const std::function<bool()>& done, const std::string& what,
+                      double seconds = 30);
     /// Settles and waits until navigation shows `scene`.
     bool arriveAt(MySceneName scene, const std::string& what);
 
@@ -40,9 +45,15 @@ public:
     /// `what` and showing the scene when there is none, or when it is not visible.
     engine::Node* require(const std::function<bool(engine::Node*)>& match, const std::string& what);
     engine::Node* require(const std::string& path, const std::string& what);
-    /// Taps the middle of the node (one frame follows).
+    /// Taps the middle of the node (one frame follows). The screens refuse a second tap of the
+    /// same control within a second of real time (their tap guards run on the host's clock), so
+    /// a tap comes at least 1.1 s after the one before, as a person's would.
     bool tap(engine::Node* node);
     void tap(const engine::Vec2& point);
+    /// A tap without that pause: for controls without a guard (the player's page turns).
+    bool quickTap(engine::Node* node);
+    /// Runs `count` frames of one animation interval each.
+    void frames(int count);
     /// The back key, then one frame.
     void backKey();
     /// The text a widget shows, "" with a failure when it shows none.
@@ -52,6 +63,11 @@ public:
     std::string snap(const std::string& name);
     const std::vector<std::string>& snaps() const { return snaps_; }
 
+    /// Adds a remark to the current step's line (what was seen on the way).
+    void note(const std::string& remark);
+    /// The remarks of the current step, taken away.
+    std::string takeNotes();
+
     /// Records a failure (the first one stays) and returns false.
     bool fail(const std::string& why);
     const std::string& failure() const { return failure_; }
@@ -60,12 +76,17 @@ public:
 
 private:
     void frame(float dt);
+    /// Runs `between` until `done` holds; false (naming `what`) after `seconds` of real time.
+    bool pollUntil(const std::function<bool()>& done, const std::string& what, double seconds,
+                   const std::function<void()>& between);
 
     engine::AppWindow& window_;
     bool drawing_;
     std::string outDir_;
     std::vector<std::string> snaps_;
     std::string failure_;
+    std::string notes_;
+    std::chrono::steady_clock::time_point lastTap_{};
 };
 
 /// One step of a walk: what it does and what a user must then see.

@@ -8,6 +8,7 @@ itself (tools/walk/MainRoad.cpp): a line per step with its time, a PNG of each s
 contact sheet in the output folder.
 
   mainroad.py [--build build/default] [--out DIR] [--window|--headless] [--fresh] [--db FILE]
+              [--app-data DIR] [--books DIR] [--until STEP]
 
 The service keeps its state in <build>/service.sqlite across runs (a purchase is still there
 the next time) and the app its own in <build>/app-data; --fresh starts both anew. Exit code:
@@ -16,6 +17,7 @@ the launcher's (0 when every step of the walk passed).
 
 import argparse
 import os
+import re
 import secrets
 import shutil
 import subprocess
@@ -26,9 +28,9 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 ACCOUNT = "13800000000"
 
 
-def start_service(build, db, fresh, log_path, env):
+def start_service(books, db, fresh, log_path, env):
     command = ["/usr/bin/python3", os.path.join(ROOT, "tools/service/service.py"), "--port", "0",
-               "--books", os.path.join(build, "books"), "--db", db]
+               "--books", books, "--db", db]
     if fresh:
         command.append("--fresh")
     log = open(log_path, "w", encoding="utf-8")
@@ -44,6 +46,27 @@ def start_service(build, db, fresh, log_path, env):
     return service, first.split(" ", 1)[1], log
 
 
+# The walk's last line: "walk: 13 of 13 steps passed in 48.7 s; ...".
+SUMMARY = re.compile(r"walk: (\d+) of (\d+) steps passed")
+
+
+def end_after(app, seconds):
+    """Ends the app if it has not ended `seconds` after its walk finished."""
+    try:
+        app.wait(timeout=seconds)
+    except subprocess.TimeoutExpired:
+        app.kill()
+
+
+def stop(service):
+    service.terminate()
+    try:
+        service.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        service.kill()
+        service.wait()
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--build", default=os.path.join(ROOT, "build/default"))
@@ -51,8 +74,12 @@ def main():
     parser.add_argument("--window", action="store_true", help="open a window for a person")
     parser.add_argument("--headless", action="store_true", help="walk by itself, no window")
     parser.add_argument("--fresh", action="store_true", help="start the service and app anew")
+    parser.add_argument("--books", help="the book maker's packages (default <build>/books)")
     parser.add_argument("--db", help="the service's SQLite file (default <build>/service.sqlite)")
     parser.add_argument("--app-data", help="the app's writable folder (default <build>/app-data)")
+    parser.add_argument("--until", help="the last step of the walk to take (default: all)")
+    parser.add_argument("--exit-wait", type=int, default=10,
+                        help="seconds the app may take to end after its walk")
     args = parser.parse_args()
 
     build = os.path.abspath(args.build)
@@ -66,8 +93,11 @@ def main():
             if name.endswith(".png"):
                 os.remove(os.path.join(out, name))
     os.makedirs(out, exist_ok=True)
-    if args.fresh and os.path.isdir(app_data):
-        shutil.rmtree(app_data)
+    host_dir = app_data.rstrip("/") + "-host"
+    if args.fresh:
+        for folder in (app_data, host_dir):
+            if os.path.isdir(folder):
+                shutil.rmtree(folder)
     os.makedirs(app_data, exist_ok=True)
 
     env = dict(os.environ)
@@ -75,7 +105,8 @@ def main():
     # The seeded member's password is set again at every start of the service; a made-up one
     # for this run keeps no secret in the repository.
     env.setdefault("ZANDU_PASSWORD", "run-" + secrets.token_hex(8))
-    service, url, service_log = start_service(build, db, args.fresh,
+    books = os.path.abspath(args.books or os.path.join(build, "books"))
+    service, url, service_log = start_service(books, db, args.fresh,
                                               os.path.join(out, "service.log"), env)
     print("local service at %s (state in %s; its log in %s)" %
           (url, db, os.path.join(out, "service.log")), flush=True)
@@ -87,8 +118,10 @@ def main():
         "ENGINE_WRITABLE_PATH": app_data,
         "ZANDU_WALK_OUT": out,
     })
+    if args.until:
+        env["ZANDU_WALK_UNTIL"] = args.until
     launch = [os.path.join(build, "zandu-launch"), "--home",
-              "--set", "zandu.host.dir=" + os.path.join(build, "host-run")]
+              "--set", "zandu.host.dir=" + host_dir]
     if window:
         launch.append("--window")
         print("the app opens in a window: tap with the mouse, Escape is the back key", flush=True)
@@ -98,22 +131,34 @@ def main():
         print("walking the main road headless; PNGs in %s" % out, flush=True)
 
     app_log_path = os.path.join(out, "app.log")
+    walked = None
     with open(app_log_path, "w", encoding="utf-8", errors="replace") as app_log:
         app = subprocess.Popen(launch, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env,
                                text=True, errors="replace", cwd=ROOT)
-        for line in app.stdout:
-            app_log.write(line)
-            if line.startswith("walk: "):
-                print(line[len("walk: "):], end="", flush=True)
-        status = app.wait()
-    service.terminate()
-    try:
-        service.wait(timeout=10)
-    except subprocess.TimeoutExpired:
-        service.kill()
-        service.wait()
+        try:
+            for line in app.stdout:
+                app_log.write(line)
+                if line.startswith("walk: "):
+                    print(line[len("walk: "):], end="", flush=True)
+                    summary = SUMMARY.match(line)
+                    if summary:
+                        walked = summary.group(1) == summary.group(2)
+                        threading.Thread(target=end_after, args=(app, args.exit_wait),
+                                         daemon=True).start()
+            status = app.wait()
+        finally:
+            if app.poll() is None:
+                app.kill()
+                app.wait()
+            stop(service)
     service_log.close()
     print("the app's log: %s" % app_log_path, flush=True)
+    if walked is not None:
+        # The walk's own verdict; an app that had to be ended after it is only reported.
+        if status != 0 and walked:
+            print("the app did not end by itself within %d s of the walk; it was ended" %
+                  args.exit_wait, flush=True)
+        return 0 if walked else 1
     return status
 
 
