@@ -9,6 +9,7 @@ contact sheet in the output folder.
 
   mainroad.py [--build build/default] [--out DIR] [--window|--headless] [--fresh] [--db FILE]
               [--app-data DIR] [--books DIR] [--until STEP]
+              [--frames N] [--screenshot PNG]
 
 The service keeps its state in <build>/service.sqlite across runs (a purchase is still there
 the next time) and the app its own in <build>/app-data; --fresh starts both anew. Exit code:
@@ -77,6 +78,9 @@ def main():
     parser.add_argument("--books", help="the book maker's packages (default <build>/books)")
     parser.add_argument("--db", help="the service's SQLite file (default <build>/service.sqlite)")
     parser.add_argument("--app-data", help="the app's writable folder (default <build>/app-data)")
+    parser.add_argument("--frames", type=int,
+                        help="window: end after this many frames (default: when closed)")
+    parser.add_argument("--screenshot", help="window: the last frame as PNG")
     parser.add_argument("--until", help="the last step of the walk to take (default: all)")
     parser.add_argument("--exit-wait", type=int, default=10,
                         help="seconds the app may take to end after its walk")
@@ -124,6 +128,10 @@ def main():
               "--set", "zandu.host.dir=" + host_dir]
     if window:
         launch.append("--window")
+        if args.frames:
+            launch += ["--frames", str(args.frames)]
+        if args.screenshot:
+            launch += ["--screenshot", os.path.abspath(args.screenshot)]
         print("the app opens in a window: tap with the mouse, Escape is the back key", flush=True)
     else:
         env["ENGINE_AUDIO_OUTPUT"] = "null"
