@@ -1,13 +1,31 @@
 #include "engine/platform/GLContext.h"
 
+#include <EGL/egl.h>
 #include <GLES2/gl2.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
 #include "engine/base/Log.h"
 
 namespace engine {
+
+namespace {
+std::atomic<unsigned long> contextsMade{0};
+}
+
+GLContext::GLContext() {
+    ++contextsMade;
+}
+
+unsigned long GLContext::generation() {
+    return contextsMade.load();
+}
+
+bool GLContext::ownsGLNames(unsigned long generation) {
+    return generation == contextsMade.load() && eglGetCurrentContext() != EGL_NO_CONTEXT;
+}
 
 std::unique_ptr<GLContext> GLContext::createDefault(const Config& config, bool wantWindow) {
     const char* headless = std::getenv("ENGINE_HEADLESS");

@@ -39,6 +39,14 @@ public:
 
     virtual ~GLContext() = default;
 
+    /// How many contexts this process has made. A GL object keeps the count it was made under
+    /// and deletes its name only while that context is still the current one (`ownsGLNames`):
+    /// an object that outlives its context must not delete an object of a later context that was
+    /// given the same name.
+    static unsigned long generation();
+    /// Whether GL names made under `generation` belong to the context current now.
+    static bool ownsGLNames(unsigned long generation);
+
     /// A pbuffer on Mesa's surfaceless EGL platform: no display needed. Null, with a log line,
     /// when EGL offers no such configuration.
     static std::unique_ptr<GLContext> createHeadless(const Config& config);
@@ -61,6 +69,9 @@ public:
 
     /// The bound framebuffer's pixels as RGBA bytes, top row first.
     std::vector<unsigned char> readPixels() const;
+
+protected:
+    GLContext();
 };
 
 }  // namespace engine

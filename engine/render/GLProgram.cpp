@@ -8,6 +8,7 @@
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/GLContext.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
@@ -84,7 +85,7 @@ GLProgram* GLProgram::createWithByteArrays(const std::string& vertexSource,
 }
 
 GLProgram::~GLProgram() {
-    if (program_)
+    if (program_ && GLContext::ownsGLNames(generation_))
         glDeleteProgram(program_);
 }
 
@@ -133,6 +134,7 @@ bool GLProgram::initWithByteArrays(const std::string& vertexSource,
     if (program_)
         glDeleteProgram(program_);
     program_ = program;
+    generation_ = GLContext::generation();
     mvpLocation_ = glGetUniformLocation(program_, UNIFORM_NAME_MVP_MATRIX);
     textureLocation_ = glGetUniformLocation(program_, UNIFORM_NAME_TEXTURE);
     mvpSent_ = false;

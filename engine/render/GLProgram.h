@@ -84,6 +84,7 @@ private:
     void storeUniform(const std::string& name, bool isInt, int count, const float* values);
 
     uint32_t program_ = 0;
+    unsigned long generation_ = 0;  // of the context that made program_
     std::string name_;
     int mvpLocation_ = -1;
     int textureLocation_ = -1;

@@ -8,6 +8,7 @@
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/GLContext.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
@@ -40,6 +41,8 @@ RenderTexture::~RenderTexture() {
         end();
     if (sprite_)
         sprite_->release();
+    if (!GLContext::ownsGLNames(generation_))
+        return;
     if (depthStencil_)
         glDeleteRenderbuffers(1, &depthStencil_);
     if (framebuffer_)
@@ -66,6 +69,7 @@ bool RenderTexture::initWithWidthAndHeight(int width, int height) {
 
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    generation_ = GLContext::generation();
     glGenFramebuffers(1, &framebuffer_);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture->getName(),

@@ -57,6 +57,7 @@ private:
     Sprite* sprite_ = nullptr;  // retained
     uint32_t framebuffer_ = 0;
     uint32_t depthStencil_ = 0;
+    unsigned long generation_ = 0;  // of the context that made the two above
     int pixelWidth_ = 0;
     int pixelHeight_ = 0;
     Size pointSize_;

@@ -88,6 +88,13 @@ void Renderer::beginFrame(const Size& framePixels, const Size& designSize) {
     current_.viewport[3] = static_cast<int>(framePixels.height);
     projection_ = Mat4::orthographic(0, designSize.width, 0, designSize.height);
     stencilProgram_ = nullptr;
+    markingStencil_ = false;
+    if (recorder_) {
+        RecordedDraw start;
+        start.projection = &projection_;
+        start.frameStart = true;
+        recorder_(start);
+    }
     resetState();
     bindTarget(current_);
 }
@@ -207,6 +214,13 @@ void Renderer::drawTriangles(const DrawState& state, const TexturedVertex* verti
 
 void Renderer::addCustomCommand(const std::function<void()>& command) {
     flush();
+    if (recorder_) {
+        RecordedDraw custom;
+        custom.projection = &projection_;
+        custom.framebuffer = current_.framebuffer;
+        custom.clipDepth = getClipDepth();
+        recorder_(custom);
+    }
     if (command)
         command();
 }
@@ -249,6 +263,21 @@ void Renderer::flush() {
         // must add up as a + dst*(1-a) so that render textures saved with alpha come out right.
         GLenum alphaSrc = batch.blend.src == GL_SRC_ALPHA ? GL_ONE : batch.blend.src;
         glBlendFuncSeparate(batch.blend.src, batch.blend.dst, alphaSrc, batch.blend.dst);
+    }
+    if (recorder_) {
+        RecordedDraw draw;
+        draw.texture = batch.texture->getName();
+        draw.program = batch.program.get();
+        draw.blend = batch.blend;
+        draw.projection = &projection_;
+        draw.framebuffer = current_.framebuffer;
+        draw.clipDepth = getClipDepth();
+        draw.markingStencil = markingStencil_;
+        draw.vertices = vertices_.data();
+        draw.vertexCount = vertices_.size();
+        draw.indices = indices_.data();
+        draw.indexCount = indices_.size();
+        recorder_(draw);
     }
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices_.size()), GL_UNSIGNED_SHORT, nullptr);
     ++drawCalls_;
@@ -344,6 +373,7 @@ bool Renderer::beginClipStencil(bool inverted, float alphaThreshold) {
     // Every fragment of the stencil fails the test, so it marks the bit and never reaches colour.
     glStencilFunc(GL_NEVER, bit, bit);
     glStencilOp(GL_REPLACE, GL_KEEP, GL_KEEP);
+    markingStencil_ = true;
 
     stencilProgram_ = nullptr;
     if (alphaThreshold < 1) {
@@ -361,6 +391,7 @@ void Renderer::beginClipContent() {
     if (current_.clips.empty())
         return;
     flush();
+    markingStencil_ = false;
     stencilProgram_ = current_.clips.back().savedStencilProgram;
     applyClipContentTest();
 }
@@ -369,6 +400,7 @@ void Renderer::endClip() {
     if (current_.clips.empty())
         return;
     flush();
+    markingStencil_ = false;
     stencilProgram_ = current_.clips.back().savedStencilProgram;
     current_.clips.pop_back();
     applyClipContentTest();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/base/BlendFunc.h"
@@ -27,6 +28,25 @@ struct DrawState {
     /// Null picks the standard textured program.
     GLProgram* program = nullptr;
     BlendFunc blend = BlendFunc::ALPHA_PREMULTIPLIED;
+};
+
+/// One draw call as it reaches GL, for a recorder (`Renderer::setDrawRecorder`). The pointers are
+/// valid only during the recorder's call; positions are in world space (design points).
+struct RecordedDraw {
+    uint32_t texture = 0;  ///< GL texture name
+    const GLProgram* program = nullptr;
+    BlendFunc blend = BlendFunc::ALPHA_PREMULTIPLIED;
+    const Mat4* projection = nullptr;
+    uint32_t framebuffer = 0;
+    /// Clipping levels in force; `markingStencil`: this draw only marks the innermost one.
+    int clipDepth = 0;
+    bool markingStencil = false;
+    const TexturedVertex* vertices = nullptr;
+    size_t vertexCount = 0;
+    const uint16_t* indices = nullptr;
+    size_t indexCount = 0;
+    /// Not a draw: a frame begins (`beginFrame`).
+    bool frameStart = false;
 };
 
 /// Draws 2D geometry with GLES2 for the nodes of the scene tree.
@@ -136,6 +156,15 @@ public:
     /// The whole bound target.
     Image readTarget();
 
+    // Recording --------------------------------------------------------------------------------
+    /// Called with every draw call just before it is sent, with an empty draw (no vertices) for
+    /// every custom command, and with `frameStart` as each frame begins; a frame's record lets a
+    /// tool replay the same geometry with its own GL code. Empty: nothing is recorded (the default;
+    /// costs one test per draw call).
+    void setDrawRecorder(std::function<void(const RecordedDraw&)> recorder) {
+        recorder_ = std::move(recorder);
+    }
+
     /// The 1x1 opaque white texture bound for untextured draws.
     Texture2D* getWhiteTexture() const { return whiteTexture_.get(); }
 
@@ -174,6 +203,8 @@ private:
     GLProgram* stencilProgram_ = nullptr;  // the alpha-test override while a stencil draws
 
     RefPtr<Texture2D> whiteTexture_;
+    std::function<void(const RecordedDraw&)> recorder_;
+    bool markingStencil_ = false;
     unsigned drawCalls_ = 0;
     unsigned lastFrameDrawCalls_ = 0;
     size_t drawnVertices_ = 0;

@@ -8,6 +8,7 @@
 
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
+#include "engine/platform/GLContext.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 
@@ -40,7 +41,8 @@ Texture2D* Texture2D::createWithData(const uint8_t* rgba, int width, int height,
 
 Texture2D::~Texture2D() {
     if (name_) {
-        glDeleteTextures(1, &name_);
+        if (GLContext::ownsGLNames(generation_))
+            glDeleteTextures(1, &name_);
         --liveTextures;
     }
 }
@@ -102,6 +104,7 @@ bool Texture2D::initWithData(const uint8_t* rgba, int width, int height, bool pr
             return false;
         }
         ++liveTextures;
+        generation_ = GLContext::generation();
     }
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, name_);

@@ -64,6 +64,7 @@ protected:
 
 private:
     uint32_t name_ = 0;
+    unsigned long generation_ = 0;  // of the context that made name_
     int width_ = 0;
     int height_ = 0;
     bool premultiplied_ = true;
