@@ -15,6 +15,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/ResidentMemory.h"
 #include "bench/support/MinimalPictures.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
@@ -42,19 +43,7 @@ void frames(int n) {
         engine::Director::getInstance()->stepFrame(kFrame);
 }
 
-long residentKb() {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    long value = 0;
-    while (status >> key) {
-        if (key == "VmRSS:") {
-            status >> value;
-            return value;
-        }
-        status.ignore(256, '\n');
-    }
-    return 0;
-}
+using bench::residentKb;
 
 // A folder with one page of `count` sprites; `busy` gives each an endless animation and the
 // page two particle systems.

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
 #include <vector>
 
 #include "engine/base/Director.h"
@@ -19,20 +18,6 @@ namespace benchapp {
 
 void useProjectResources() {
     ::setenv("ENGINE_RES_DIR", BENCH_SOURCE_DIR, 0);
-}
-
-long residentKb() {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    long value = 0;
-    while (status >> key) {
-        if (key == "VmRSS:") {
-            status >> value;
-            return value;
-        }
-        status.ignore(256, '\n');
-    }
-    return 0;
 }
 
 long long localTime(int hour, int minute) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ResidentMemory.h"
 #include "engine/base/Geometry.h"
 #include "support/SceneDriver.h"
 
@@ -14,8 +15,7 @@ using testsupport::SceneDriver;
 /// Points the engine at the project's res/ unless ENGINE_RES_DIR says otherwise; call first.
 void useProjectResources();
 
-/// The process's resident memory in KiB (VmRSS).
-long residentKb();
+using bench::residentKb;
 
 /// Seconds since the epoch at a local time of day on a fixed date (for day and night).
 long long localTime(int hour, int minute);
