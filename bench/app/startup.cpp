@@ -2,9 +2,9 @@
 // with its start scene and start-up steps, the host's go-home, the home scene built with every
 // picture loaded and drawn to the last pixel), against loading the home scene's layouts and
 // pictures alone (a GL context, the carriage layouts read and parsed, every picture the home
-// scene shows decoded and uploaded). Both sides run in one process in alternating rounds; the
-// medians are compared. The home scene's fade in is stepped through in long frames: its length
-// is the fade's, not the app's work.
+// scene shows decoded, uploaded and drawn once). Both sides run in one process in alternating
+// rounds; the medians are compared. The home scene's fade in is stepped through in long frames:
+// its length is the fade's, not the app's work.
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
@@ -17,13 +17,12 @@
 
 #include "BenchApp.h"
 #include "app/ControlScene.h"
+#include "bench/support/MinimalPictures.h"
 #include "data/VipNotify.h"
 #include "engine/base/Director.h"
 #include "engine/layout/LayoutLoader.h"
 #include "engine/platform/AppWindow.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/render/Image.h"
-#include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "scenes/home/Load.h"
@@ -54,20 +53,6 @@ bool homeComplete(SceneDriver& ui) {
            engine::TextureCache::getInstance()->getPendingAsyncCount() == 0;
 }
 
-/// The picture files the texture cache holds (its description's quoted keys).
-std::vector<std::string> cachedPictures() {
-    std::vector<std::string> pictures;
-    const std::string info = engine::TextureCache::getInstance()->getCachedTextureInfo();
-    for (size_t at = info.find('"'); at != std::string::npos; at = info.find('"', at + 1)) {
-        const size_t end = info.find('"', at + 1);
-        if (end == std::string::npos)
-            break;
-        pictures.push_back(info.substr(at + 1, end - at - 1));
-        at = end;
-    }
-    return pictures;
-}
-
 /// Milliseconds from nothing to the home scene's first complete frame; the home scene's pictures
 /// into `pictures` when given. Negative when the home scene does not come.
 double launchToHome(std::vector<std::string>* pictures, int* frames, double* bootMs = nullptr) {
@@ -95,14 +80,14 @@ double launchToHome(std::vector<std::string>* pictures, int* frames, double* boo
         return -1;
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     if (pictures != nullptr)
-        *pictures = cachedPictures();
+        *pictures = bench::MinimalPictures::cachedPictureFiles();
     if (frames != nullptr)
         *frames = n;
     return ms;
 }
 
-/// Milliseconds to make a context, read and parse the home layouts, and decode and upload
-/// `pictures`; negative when one of them fails.
+/// Milliseconds to make a context, read and parse the home layouts, and decode, upload and draw
+/// once `pictures` (bench::MinimalPictures); negative when one of them fails.
 double loadAlone(const std::vector<std::string>& pictures) {
     const Clock::time_point start = Clock::now();
     engine::AppWindow window;
@@ -116,17 +101,10 @@ double loadAlone(const std::vector<std::string>& pictures) {
         std::string error;
         ok = engine::LayoutLoader::readDocument(layout, &error).has_value() && ok;
     }
-    std::vector<engine::RefPtr<engine::Texture2D>> textures;
-    for (const std::string& picture : pictures) {
-        engine::Image image;
-        engine::Texture2D* texture =
-            image.initWithImageFile(picture) ? engine::Texture2D::createWithImage(image) : nullptr;
-        ok = texture != nullptr && ok;
-        textures.emplace_back(texture);
-    }
-    glFinish();
+    bench::MinimalPictures floor;
+    ok = floor.init(kWidth, kHeight) && floor.decodeUploadDraw(pictures) >= 0 && ok;
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    textures.clear();
+    floor.release();
     window.close();
     return ok ? ms : -1;
 }
