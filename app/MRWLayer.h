@@ -91,6 +91,12 @@ public:
     void cleanup() override;
     ~MRWLayer() override;
 
+    /// The z order at which a pop-up added to `parent` now shows over everything of the screen's
+    /// own (the highest among its children below the app's overlays, at least 0; a later child
+    /// at the same z draws on top). The app's overlays from z 1000 up (the reading box, toasts,
+    /// the rest reminder) stay above it. 0 for null.
+    static int popupZOrder(const engine::Node* parent);
+
     // Message box and tap guard -----------------------------------------------------------------
     /// A two-button message box from "MessageBox/csb/messagebox2.csb": "Text_1" shows `text`
     /// (8 points smaller beyond 30 bytes), "Text_9"/"Text_10" the button texts when not empty.

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 #include <utility>
@@ -52,6 +53,19 @@ MRWLayer* MRWLayer::create(const MRWParamMap& params, const MRWHookMap& hooks) {
     delete layer;
     logb("图层创建失败");
     return nullptr;
+}
+
+int MRWLayer::popupZOrder(const engine::Node* parent) {
+    constexpr int kOverlayFloor = 1000;
+    int top = 0;
+    if (parent == nullptr)
+        return top;
+    for (const engine::Node* child : parent->getChildren()) {
+        const int z = child->getLocalZOrder();
+        if (z < kOverlayFloor)
+            top = std::max(top, z);
+    }
+    return top;
 }
 
 engine::Scene* MRWLayer::createScene(const MRWParamMap& params, int tag, const std::string& name) {

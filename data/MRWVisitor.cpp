@@ -301,5 +301,6 @@ void MRWVisitor::hintLogin(const std::function<void()>& first, const std::functi
     if (!scene)
         return;
     engine::Node* host = scene->getChildByTag(9);
-    (host ? host : scene)->addChild(box);
+    engine::Node* parent = host ? host : scene;
+    parent->addChild(box, MRWLayer::popupZOrder(parent));
 }

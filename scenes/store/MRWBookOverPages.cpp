@@ -18,6 +18,7 @@
 #include "data/MRWVisitor.h"
 #include "data/User.h"
 #include "engine/base/Director.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
@@ -33,6 +34,8 @@
 namespace {
 
 constexpr float kDesignWidth = 1094;
+// The tag of a scene's own layer, where the guest's log-in hint goes.
+constexpr int kScreenLayerTag = 9;
 constexpr const char* kTabChosen = "Book/res/Backcover_comments_press_736h.png";
 constexpr const char* kTabOther = "Book/res/Backcover_comments_736h.png";
 const engine::Color4B kChosenTabText(187, 93, 39, 255);
@@ -105,11 +108,17 @@ MRWLayer* buildPage(const std::string& className, const std::string& csb,
         App::log("MRWBookOver: cannot build " + csb);
         return nullptr;
     }
-    PopupKit::centre(page, page->getParentNode());
-    if (!PopupKit::addToScene(page)) {
+    engine::Scene* scene = PopupKit::runningScene();
+    if (scene == nullptr) {
         App::log("MRWBookOver: no running scene for " + csb);
         return nullptr;
     }
+    // Like the guest's log-in hint, into the screen's own layer when it has one, so that the hint
+    // opened from the page shows over it; the purchase pop-ups go over both.
+    engine::Node* host = scene->getChildByTag(kScreenLayerTag);
+    engine::Node* parent = host != nullptr ? host : scene;
+    PopupKit::centre(page, page->getParentNode());
+    parent->addChild(page, MRWLayer::popupZOrder(parent));
     over()->m_isShowing = true;
     return page;
 }

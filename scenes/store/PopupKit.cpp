@@ -106,10 +106,7 @@ bool addToScene(engine::Node* node, int z) {
     engine::Scene* scene = runningScene();
     if (node == nullptr || scene == nullptr)
         return false;
-    int top = z;
-    for (const engine::Node* child : scene->getChildren())
-        top = std::max(top, child->getLocalZOrder());
-    scene->addChild(node, top);
+    scene->addChild(node, std::max(z, MRWLayer::popupZOrder(scene)));
     return true;
 }
 

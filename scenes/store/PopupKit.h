@@ -37,9 +37,9 @@ engine::Node* layout(const std::string& csb);
 void centre(engine::Node* node, engine::Node* root);
 /// Centres the pop-up and adds it to the running scene at `z`; false when no scene runs.
 bool show(MRWLayer* layer, int z = 0);
-/// Adds a node to the running scene at `z`, or higher: never below the scene's topmost child, so
-/// that a pop-up opened over a scene whose own layers stand above 0 (the player's page, another
-/// pop-up) shows on top. False when no scene runs (or the node is null).
+/// Adds a node to the running scene at `z`, or higher: at least `MRWLayer::popupZOrder`, so that a
+/// pop-up opened over a scene whose own layers stand above 0 (the player's page, another pop-up)
+/// shows on top, under the app's toasts. False when no scene runs (or the node is null).
 bool addToScene(engine::Node* node, int z = 0);
 
 /// Makes the widget touchable and runs `onTap` on each click; nothing for a null widget.

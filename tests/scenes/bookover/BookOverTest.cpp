@@ -9,10 +9,12 @@
 #include "app/App.h"
 #include "app/MRWLayer.h"
 #include "app/MyEditBox.h"
+#include "app/Toast.h"
 #include "bridge/AppDelegate.h"
 #include "data/MyBook.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
 #include "player/BookParser.h"
@@ -20,6 +22,7 @@
 #include "scenes/store/BookInfo.h"
 #include "scenes/store/MRWBookOver.h"
 #include "scenes/store/MRWTableViewBookInfoComment.h"
+#include "scenes/store/PopupKit.h"
 #include "scenes/store/SendComment.h"
 
 namespace {
@@ -408,6 +411,73 @@ TEST_F(BookOverTest, TheBookEndShowsEveryonesAndOwnCommentsAndAWrittenOneReloads
     for (const MRWStructMap& row : list->getRows())
         listed = listed || MRWStruct::getMapString(row, "context", "") == "读完了小熊的故事真好看";
     EXPECT_TRUE(listed);
+}
+
+TEST_F(BookOverTest, PopUpsOpenOverTheScenesOwnLayersAndStayUnderToasts) {
+    engine::Scene* scene = PopupKit::runningScene();
+    ASSERT_NE(nullptr, scene);
+    // A screen whose own layers stand above 0, as the player's page and its overlay do.
+    engine::Node* overlay = engine::Node::create();
+    scene->addChild(overlay, 2);
+    Toast::create("你好", true, 3);
+    ASSERT_TRUE(ui().drain());
+    engine::Node* popup = engine::Node::create();
+    ASSERT_TRUE(PopupKit::addToScene(popup));
+    EXPECT_EQ(2, popup->getLocalZOrder());
+    EXPECT_GT(popup->getOrderOfArrival(), overlay->getOrderOfArrival()) << "drawn after it";
+    int overlays = 0;
+    for (engine::Node* child : scene->getChildren()) {
+        if (child != popup && child->getLocalZOrder() >= 1000)
+            ++overlays;
+    }
+    EXPECT_GE(overlays, 1) << "the toast stays on the app's overlay tier, over the pop-up";
+    EXPECT_EQ(0, MRWLayer::popupZOrder(nullptr));
+}
+
+/// A guest on the try-read end, logged in only when the test's host screen says so.
+class GuestBookOverTest : public PurchaseTest {
+protected:
+    void SetUp() override {
+        PurchaseTest::SetUp();
+        ASSERT_TRUE(beGuest());
+    }
+    void TearDown() override {
+        MRWBookOver::getInstance()->init(0, 0, true);
+        PurchaseTest::TearDown();
+    }
+};
+
+TEST_F(GuestBookOverTest, AGuestIsOfferedTheLogInFirstWhoseResultRefreshesTheOffers) {
+    MRWBookOver* over = MRWBookOver::getInstance();
+    over->init(105, App::getMemberId(), true);
+    ASSERT_NE(nullptr, over->tryReadBookOverLayer());
+    ASSERT_TRUE(ui().drain());
+    ui().advance(1.1);
+    ASSERT_TRUE(ui().tap(ui().find(std::string(kTryRead) + "/Button_4")));
+    ASSERT_TRUE(ui().drain());
+    ASSERT_TRUE(ui().visible("hintVisitorLogin/Button_2")) << ui().tree();
+    EXPECT_EQ(nullptr, ui().find("ParentMessageBox")) << "the gate only after the hint";
+    ui().snap("guest-hint");
+
+    // Logging in goes to the host's screen; its member's log-in refreshes the page a second
+    // later ("referBookOver"), here with the book bought meanwhile.
+    ASSERT_TRUE(host::HostScript::scriptReply(
+        "loginActivity", "CrossPlatformCallback",
+        R"({"call":"1","task":"${task}","memberId":10001,"account":"13800000000"})", "", 50));
+    ASSERT_TRUE(ui().tap("hintVisitorLogin/Button_2"));
+    ASSERT_TRUE(host::HostScript::awaitCalls("loginActivity", 1, 10000));
+    ASSERT_TRUE(ui().waitUntil([] { return User::getInstance()->getMemberId() == 10001; },
+                               "the member the host logged in"));
+    EXPECT_EQ(nullptr, ui().find("ParentMessageBox"));
+    over->m_isBought = true;
+    EXPECT_FALSE(ui().visible(std::string(kTryRead) + "/Button_7")) << "not before the refresh";
+    ASSERT_TRUE(ui().waitUntil(
+        [this] {
+            ui().advance(0.1);
+            return ui().visible(std::string(kTryRead) + "/Button_7");
+        },
+        "the refresh after the log-in"));
+    EXPECT_FALSE(ui().visible(std::string(kTryRead) + "/Button_4"));
 }
 
 }  // namespace
