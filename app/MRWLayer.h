@@ -14,8 +14,9 @@
 namespace engine {
 class Scene;
 namespace ui {
+class ListView;
 class Widget;
-}
+}  // namespace ui
 }  // namespace engine
 
 /// A value of a pop-up's parameter map: a number (-999: none) and a text (empty: none).
@@ -133,6 +134,19 @@ public:
     /// with the path as the record's text, or `failedEvent` with an empty text.
     static void DownLoadNotify(std::string url, std::string folder, std::string fileName,
                                std::string storedEvent, std::string failedEvent);
+
+    // Comment list ----------------------------------------------------------------------------
+    /// The older builder of a book's comment list: fills `listView` with one item per comment of
+    /// `bookId` that the app's cache holds (only `memberId`'s; -1 for all), from
+    /// "BookInfo/csb/comment.csb" (a text, the item as high as its text) or
+    /// "BookInfo/csb/voicecomment.csb" (a voice bubble with its length). A press of a second on
+    /// one's own comment offers to delete it (`CommentRows::offerDeletion`); a tap on a voice
+    /// bubble plays the recording with its speaker animation, a second tap stops it, one plays
+    /// at a time. The list rebuilds itself on "showCommentListView" (a deletion posts it) and
+    /// posts "showCommentListViewEND" with the number of items once filled; "StopAnimation"
+    /// (none, or the id of the comment now playing) stops the other items' animations.
+    /// Render thread.
+    static void showCommentListView(engine::ui::ListView* listView, int bookId, int memberId = -1);
 
     // Text conversions ----------------------------------------------------------------------------
     /// Wide text to multibyte text under the Chinese locale (the previous locale is restored).

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/AppHooks.h"
+#include "app/CommentRows.h"
 #include "app/ControlScene.h"
 #include "app/MRWImageView.h"
 #include "data/BookCache.h"
@@ -137,6 +138,16 @@ void installServerCalls() {
         AppHttp::getInstance()->httpRentBook(bookId, onRented);
     };
     ServerCalls::install(std::move(calls));
+
+    CommentRows::Server comments;
+    comments.deleteComment = [](int commentId, std::function<void()> onDeleted,
+                                std::function<void()> onFailed) {
+        AppHttp::getInstance()->httpDeleteComment(commentId, onDeleted, onFailed);
+    };
+    comments.fetchComments = [](int bookId, std::function<void()> done) {
+        AppHttp::getInstance()->httpComments(bookId, done);
+    };
+    CommentRows::setServer(std::move(comments));
 }
 
 void installPlayerHooks() {

@@ -1,66 +1,34 @@
 #include "scenes/store/MRWTableViewBookInfoComment.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstdio>
 #include <memory>
-#include <mutex>
 
 #include "app/App.h"
-#include "app/FrameAnimation.h"
+#include "app/CommentRows.h"
 #include "app/MRWLayer.h"
-#include "app/MRWSound.h"
-#include "engine/actions/Action.h"
 #include "engine/base/Director.h"
-#include "engine/events/EventDispatcher.h"
-#include "engine/events/EventListener.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
-#include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/LayoutParameter.h"
 #include "engine/ui/Text.h"
-#include "net/AppHttp.h"
 
 namespace {
 
 using engine::ui::RelativeLayoutParameter;
 using Align = RelativeLayoutParameter::RelativeAlign;
 
-const char* const kVoiceSheet = "other/yuying.plist";
-const char* const kVoiceFrames = "other/Backcover_voice_donghua%d_736h.png";
-const char* const kStillFrame = "other/Backcover_voice_donghua2_736h.png";
 const char* const kTextFont = "FZHLJW.TTF";
 const char* const kNameFont = "wryh.TTF";
 const char* const kLengthFont = "Impact.TTF";
-const char* const kUnnamed = "绘本读者";
 const char* const kStopEvent = "stopCommentVoice";
 
-std::string key(const char* format, int a) {
-    char text[96];
-    std::snprintf(text, sizeof text, format, a);
-    return text;
-}
-
-std::string key(const char* format, int a, int b) {
-    char text[96];
-    std::snprintf(text, sizeof text, format, a, b);
-    return text;
-}
-
 long long number(const MRWStructMap& row, const char* name, long long otherwise) {
-    return MRWStruct::getMapInt64(row, name, otherwise);
-}
-
-std::string words(const MRWStructMap& row, const char* name) {
-    return MRWStruct::getMapString(row, name, "");
-}
-
-void put(MRWStructMap& row, const char* name, long long value, const std::string& text) {
-    row[name] = MRWStruct(value, text, nullptr);
+    return CommentRows::number(row, name, otherwise);
 }
 
 RelativeLayoutParameter* place(const std::string& name, Align align, const std::string& relativeTo,
@@ -86,12 +54,6 @@ engine::ui::Text* textWidget(const std::string& font, float size, engine::Color4
     return text;
 }
 
-std::string lengthText(long long seconds) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%lld \"", seconds);
-    return text;
-}
-
 engine::Sprite* spriteOf(engine::ui::TableViewCell* cell) {
     engine::Node* item =
         cell == nullptr ? nullptr : cell->getChildByTag(MRWTableViewBookInfoComment::kItemTag);
@@ -100,10 +62,6 @@ engine::Sprite* spriteOf(engine::ui::TableViewCell* cell) {
     return bubble == nullptr ? nullptr
                              : dynamic_cast<engine::Sprite*>(
                                    bubble->getChildByTag(MRWTableViewBookInfoComment::kSpriteTag));
-}
-
-engine::EventDispatcher* dispatcher() {
-    return engine::Director::getInstance()->getEventDispatcher();
 }
 
 }  // namespace
@@ -133,81 +91,6 @@ bool MRWTableViewBookInfoComment::init() {
     return true;
 }
 
-std::string MRWTableViewBookInfoComment::maskedName(const std::string& name) {
-    if (name.size() != 11)
-        return name;
-    for (unsigned char c : name) {
-        // Masking inside a multi-byte character would cut it into invalid text.
-        if (c >= 0x80)
-            return name;
-    }
-    return name.substr(0, 3) + "****" + name.substr(7);
-}
-
-std::string MRWTableViewBookInfoComment::starPicture(int rating) {
-    if (rating >= 1 && rating <= 4)
-        return "other/Backcover_star" + std::to_string(rating) + "_736h.png";
-    return "other/Backcover_star5_736h.png";
-}
-
-std::vector<MRWStructMap> MRWTableViewBookInfoComment::readRows(int bookId, int memberFilter) {
-    std::vector<MRWStructMap> out;
-    const std::string writable = engine::FileUtils::getInstance()->getWritablePath();
-    std::lock_guard<std::mutex> lock(App::getDataMutex());
-    const MRWStructMap& cache = App::GetInstance()->myData;
-    const long long count = MRWStruct::getMapInt64(cache, key("comment_bookid=%d", bookId), 0);
-    // The server's count may exceed what one answer carries: only the stored entries are rows.
-    const long long stored =
-        MRWStruct::getMapInt64(cache, key("comment_bookid=%d+stored", bookId), 0);
-    const long long last = std::min(count, stored);
-    for (int i = 0; i < last; ++i) {
-        const std::string indexKey = key("comment_bookid=%d+index=%d", bookId, i);
-        const long long commentId = MRWStruct::getMapInt64(cache, indexKey, -999);
-        if (commentId == -999)
-            continue;
-        const int id = static_cast<int>(commentId);
-        const std::string kind = MRWStruct::getMapString(cache, indexKey, "");
-        const std::string authorKey = key("comment_gevalId=%d+commentTime+memberName+memberId", id);
-        long long rating = 0;
-        long long time = 0;
-        long long length = 0;
-        int type = 0;
-        std::string text;
-        std::string name;
-        if (kind == "TEXT") {
-            const std::string contentKey = key("comment_gevalId=%d+score+content", id);
-            rating = MRWStruct::getMapInt64(cache, contentKey, 4);
-            text = MRWStruct::getMapString(cache, contentKey, "");
-            time = MRWStruct::getMapInt64(cache, authorKey, 0);
-            name = MRWStruct::getMapString(cache, authorKey, kUnnamed);
-        } else if (kind == "VOICE") {
-            const std::string voiceKey = key("comment_gevalId=%d+score+url+gevalTime", id);
-            rating = MRWStruct::getMapInt64(cache, voiceKey, 3);
-            length = static_cast<long long>(
-                reinterpret_cast<intptr_t>(MRWStruct::getMapRef(cache, voiceKey, nullptr)));
-            time = MRWStruct::getMapInt64(cache, authorKey, 0);
-            name = MRWStruct::getMapString(cache, authorKey, kUnnamed);
-            type = 1;
-        }
-        const std::string avatarKey = key("comment_gevalId=%d+memberId+AvatarUrl", id);
-        const long long memberId = MRWStruct::getMapInt64(cache, avatarKey, 0);
-        if (memberFilter != -1 && memberFilter != memberId)
-            continue;
-        MRWStructMap row;
-        put(row, "headportait", memberId, MRWStruct::getMapString(cache, avatarKey, ""));
-        put(row, "userName", bookId, maskedName(name));
-        put(row, "startCount", rating, "");
-        put(row, "context", -999, text);
-        put(row, "type", type, "");
-        put(row, "voicelength", length, "");
-        put(row, "time", time, "");
-        put(row, "voicepath", id, writable + "voiceComment/" + std::to_string(id) + ".mp3");
-        put(row, "cacheIndex", i, "");
-        out.push_back(std::move(row));
-    }
-    return out;
-}
-
 std::vector<MRWStructMap> MRWTableViewBookInfoComment::loadData(int book) {
     return loadData(book, memberFilter);
 }
@@ -215,7 +98,7 @@ std::vector<MRWStructMap> MRWTableViewBookInfoComment::loadData(int book) {
 std::vector<MRWStructMap> MRWTableViewBookInfoComment::loadData(int book, int memberId) {
     bookId = book;
     memberFilter = memberId;
-    rows = readRows(book, memberId);
+    rows = CommentRows::read(book, memberId);
     soundPlayCompletes();
     tableView->reloadData();
     return rows;
@@ -224,7 +107,7 @@ std::vector<MRWStructMap> MRWTableViewBookInfoComment::loadData(int book, int me
 engine::Size MRWTableViewBookInfoComment::rowSize(const MRWStructMap& row) {
     if (number(row, "type", 1) != 0)
         return engine::Size(360, 100);
-    engine::Label* label = commentLabel(words(row, "context"));
+    engine::Label* label = commentLabel(CommentRows::text(row, "context"));
     const float height = label == nullptr ? 0 : label->getContentSize().height;
     return engine::Size(360, 60 + height / 2);
 }
@@ -298,7 +181,7 @@ engine::ui::Layout* MRWTableViewBookInfoComment::createItem(const MRWStructMap& 
         place("yuying", Align::LOCATION_BELOW_LEFTALIGN, "xingji", {0, 30, 0, 0}));
     const engine::Size bubbleSize = bubble->getContentSize();
     engine::Sprite* sprite = engine::Sprite::create();
-    showAnimationEnd(sprite);
+    CommentRows::showStillFrame(sprite);
     sprite->setTag(kSpriteTag);
     sprite->setPosition(engine::Vec2(bubbleSize.width / 5, bubbleSize.height / 2));
     bubble->addChild(sprite);
@@ -314,37 +197,27 @@ engine::ui::Layout* MRWTableViewBookInfoComment::createItem(const MRWStructMap& 
 
 void MRWTableViewBookInfoComment::fill(engine::ui::Layout* item, const MRWStructMap& row,
                                        int index) {
-    const bool voice = number(row, "type", 1) != 0;
-    if (auto* name = dynamic_cast<engine::ui::Text*>(item->getChildByTag(kNameTag)))
-        name->setString(words(row, "userName"));
-    if (auto* stars = dynamic_cast<engine::ui::ImageView*>(item->getChildByTag(kStarsTag))) {
-        const std::string picture = starPicture(static_cast<int>(number(row, "startCount", 0)));
-        if (engine::FileUtils::getInstance()->isFileExist(
-                engine::FileUtils::getInstance()->fullPathForFilename(picture))) {
-            stars->loadTexture(picture);
-            stars->setContentSize(engine::Size(207, 39));
-        }
-    }
+    const bool voice = CommentRows::isVoice(row);
+    auto* bubble = dynamic_cast<engine::ui::Widget*>(item->getChildByTag(kBubbleTag));
+    CommentRows::Widgets widgets;
+    widgets.name = dynamic_cast<engine::ui::Text*>(item->getChildByTag(kNameTag));
+    widgets.stars = dynamic_cast<engine::ui::ImageView*>(item->getChildByTag(kStarsTag));
+    widgets.date = dynamic_cast<engine::ui::Text*>(item->getChildByTag(kDateTag));
+    if (bubble != nullptr)
+        widgets.length = dynamic_cast<engine::ui::Text*>(bubble->getChildByTag(kLengthTag));
+    CommentRows::fill(widgets, row, 207, 39);
     if (auto* label = dynamic_cast<engine::Label*>(item->getChildByTag(kTextTag))) {
         label->setVisible(!voice);
-        label->setString(words(row, "context"));
+        label->setString(CommentRows::text(row, "context"));
     }
-    if (auto* date = dynamic_cast<engine::ui::Text*>(item->getChildByTag(kDateTag)))
-        date->setString(App::getFormatTime(static_cast<long>(number(row, "time", 0))));
-    if (auto* bubble = dynamic_cast<engine::ui::Widget*>(item->getChildByTag(kBubbleTag))) {
+    if (bubble != nullptr) {
         bubble->setVisible(voice);
         bindBubble(bubble, row);
-        if (auto* length = dynamic_cast<engine::ui::Text*>(bubble->getChildByTag(kLengthTag)))
-            length->setString(lengthText(number(row, "voicelength", 0)));
         if (auto* sprite = dynamic_cast<engine::Sprite*>(bubble->getChildByTag(kSpriteTag))) {
-            if (index == playingRow) {
+            if (index == playingRow)
                 playVoiceFrameAnimation(sprite, static_cast<int>(number(row, "voicepath", -999)));
-            } else {
-                // A recycled sprite may still run the animation of the row it showed before.
-                sprite->stopAllActions();
-                dispatcher()->removeEventListenersForTarget(sprite);
-                showAnimationEnd(sprite);
-            }
+            else
+                CommentRows::still(sprite);  // a recycled sprite may run its last row's animation
         }
     }
     const engine::Size size = rowSize(row);
@@ -374,8 +247,7 @@ void MRWTableViewBookInfoComment::tableCellTouched(engine::ui::TableView* table,
     const ssize_t idx = cell->getIdx();
     if (idx < 0 || static_cast<size_t>(idx) >= rows.size())
         return;
-    const long long memberId = number(rows[idx], "headportait", -999);
-    if (memberId > 0 && memberId == App::getMemberId())
+    if (CommentRows::isOwn(rows[idx]))
         handleYourOwnComments(table, cell);
     else
         handleOtherComments(table, cell);
@@ -388,37 +260,7 @@ void MRWTableViewBookInfoComment::handleYourOwnComments(engine::ui::TableView* t
         ownVoiceTapped = false;
         return;
     }
-    const MRWStructMap row = rows[cell->getIdx()];
-    const int list = bookId;
-    const int filter = memberFilter;
-    auto refreshed = [filter] { MRWLayer::sendNotify("showCommentListView", "", filter); };
-    auto deletion = [row, list, filter, refreshed] {
-        const int commentId = static_cast<int>(number(row, "voicepath", -999));
-        const int book = static_cast<int>(number(row, "userName", -999));
-        const int cacheIndex = static_cast<int>(number(row, "cacheIndex", -999));
-        const std::string entry = key("comment_bookid=%d+index=%d", book, cacheIndex);
-        auto forget = [entry] {
-            std::lock_guard<std::mutex> lock(App::getDataMutex());
-            MRWStruct::deleteMapMRWStruct(&App::GetInstance()->myData, entry);
-        };
-        forget();
-        const std::string voice = engine::FileUtils::getInstance()->getWritablePath() +
-                                  "voiceComment/" + std::to_string(commentId) + ".mp3";
-        if (engine::FileUtils::getInstance()->isFileExist(voice))
-            engine::FileUtils::getInstance()->removeFile(voice);
-        AppHttp::getInstance()->httpDeleteComment(
-            commentId,
-            [forget, list, filter, refreshed] {
-                forget();
-                MRWLayer::sendNotify("showCommentListView", "", filter);
-                AppHttp::getInstance()->httpComments(list, refreshed);
-            },
-            [list, refreshed] { AppHttp::getInstance()->httpComments(list, refreshed); });
-    };
-    MRWLayer* box = MRWLayer::MyMessageBox(App::getString("SHANCHUPINGLUN"),
-                                           App::getString("SHANCHU"), deletion, "", nullptr);
-    if (box != nullptr)
-        engine::Director::getInstance()->getRunningScene()->addChild(box, 0);
+    CommentRows::offerDeletion(rows[cell->getIdx()], bookId, memberFilter, "showCommentListView");
     soundPlayCompletes();
     ownVoiceTapped = false;
 }
@@ -433,22 +275,14 @@ void MRWTableViewBookInfoComment::handleOtherComments(engine::ui::TableView*,
         soundPlayCompletes();
         return;
     }
-    const std::string path = words(row, "voicepath");
-    if (!engine::FileUtils::getInstance()->isFileExist(path))
-        return;
-    MRWSound* sound = MRWSound::getInstance();
-    sound->pauseBackGroundMusic();
-    sound->stopAll();
     std::weak_ptr<char> alive = alive_;
-    sound->play(
-        path,
-        [this, alive](int, std::string) {
-            if (!alive.expired())
-                playingRow = -999;
-            stopAllAnimation();
-            MRWSound::getInstance()->resumeBackGroundMusic();
-        },
-        false, 1.0f);
+    const bool started = CommentRows::play(row, [this, alive] {
+        if (!alive.expired())
+            playingRow = -999;
+        stopAllAnimation();
+    });
+    if (!started)
+        return;
     playingRow = index;
     const int commentId = static_cast<int>(number(row, "voicepath", -999));
     MRWLayer::sendNotify(kStopEvent, "", commentId);
@@ -457,37 +291,16 @@ void MRWTableViewBookInfoComment::handleOtherComments(engine::ui::TableView*,
 }
 
 void MRWTableViewBookInfoComment::playVoiceFrameAnimation(engine::Sprite* sprite, int commentId) {
-    engine::Action* running = sprite->getActionByTag(kAnimationTag);
-    if (running == nullptr || running->isDone()) {
-        engine::Action* animation = FrameAnimation::create(3, kVoiceSheet, kVoiceFrames, 0.2f);
-        animation->setTag(kAnimationTag);
-        sprite->runAction(animation);
-    }
-    dispatcher()->removeEventListenersForTarget(sprite);
-    auto* listener = engine::EventListenerCustom::create(
-        kStopEvent, [sprite, commentId](engine::EventCustom* event) {
-            const int playing = static_cast<int>(reinterpret_cast<intptr_t>(event->getUserData()));
-            if (event->getUserData() != nullptr && playing == commentId)
-                return;
-            sprite->stopAllActions();
-            showAnimationEnd(sprite);
-        });
-    dispatcher()->addEventListenerWithSceneGraphPriority(listener, sprite);
+    CommentRows::animate(sprite, commentId, kStopEvent);
 }
 
 void MRWTableViewBookInfoComment::showAnimationEnd(engine::Sprite* sprite) {
-    engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
-    if (frames->getSpriteFrameByName(kStillFrame) == nullptr)
-        frames->addSpriteFramesWithFile(kVoiceSheet);
-    if (frames->getSpriteFrameByName(kStillFrame) != nullptr)
-        sprite->setSpriteFrame(kStillFrame);
+    CommentRows::showStillFrame(sprite);
 }
 
 void MRWTableViewBookInfoComment::soundPlayCompletes() {
     playingRow = -999;
-    stopAllAnimation();
-    MRWSound::getInstance()->stopAll();
-    MRWSound::getInstance()->resumeBackGroundMusic();
+    CommentRows::stopPlayback(kStopEvent);
 }
 
 void MRWTableViewBookInfoComment::stopAllAnimation() {

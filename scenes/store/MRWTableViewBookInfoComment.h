@@ -25,10 +25,8 @@ class Layout;
 /// offers to delete it, except on its voice bubble, which plays it. A confirmed deletion drops the
 /// comment from the cache, asks the server to delete it and reloads the comments.
 ///
-/// Row map keys: "headportait" (writer's member id; avatar URL), "userName" (book id; name),
-/// "startCount" (rating), "context" (text), "type" (0 text, 1 voice), "voicelength" (seconds),
-/// "time" (seconds), "voicepath" (comment id; recording's path) and "cacheIndex" (the comment's
-/// place in the cache, which a deletion removes).
+/// The rows, their widgets' contents, the playback and the deletion are `CommentRows`' (shared
+/// with `MRWLayer::showCommentListView`).
 ///
 /// Events: posts "stopCommentVoice" (none, or the id of the comment now playing, whose animation
 /// goes on while every other stops) and "showCommentListView" (the member filter) after a
@@ -72,13 +70,6 @@ public:
     static void showAnimationEnd(engine::Sprite* sprite);
     void soundPlayCompletes();
     static void stopAllAnimation();
-
-    /// The rows of the book's comments in the cache, as `loadData` shows them.
-    static std::vector<MRWStructMap> readRows(int bookId, int memberFilter);
-    /// An 11-byte ASCII name (a phone number) with its bytes 4 to 7 masked; others unchanged.
-    static std::string maskedName(const std::string& name);
-    /// The row's star picture: 1 to 4 stars, else five.
-    static std::string starPicture(int rating);
 
     engine::ui::TableView* getTableView() const { return tableView; }
     const std::vector<MRWStructMap>& getRows() const { return rows; }

@@ -290,6 +290,16 @@ def bubble(width=240, height=72):
     return finish(big)
 
 
+def comment_card(size=64):
+    """The older comment list's item card: cream with a warm rim, stretched by nine slices."""
+    from PIL import ImageDraw
+    big = image(size, size)
+    draw = ImageDraw.Draw(big)
+    rounded(draw, (0, 0, size, size), 18, EDGE)
+    rounded(draw, (2, 2, size - 2, size - 2), 16, (255, 250, 238, 255))
+    return finish(big)
+
+
 def sound_waves(frame, size=48):
     """The voice animation's frames: a speaker dot and zero to two arcs."""
     from PIL import ImageDraw
@@ -342,6 +352,7 @@ def pictures(root):
     save(root, "BookInfo/res/colour_yellow.png", colour_button(YELLOW, GOLD_DARK))
     save(root, "BookInfo/res/colour_blue.png", colour_button(BLUE, (60, 120, 190, 255)))
     save(root, "BookInfo/res/text_box.png", text_box())
+    save(root, "BookInfo/res/comment_card.png", comment_card())
     sheet(root, "BookInfo/csb/bookInfo", [
         ("BookInfo/res/BookInfo_abstract.png", tab("简介", False)),
         ("BookInfo/res/BookInfo_abstract_s.png", tab("简介", True)),
@@ -486,6 +497,46 @@ def send_comment():
     ]))
 
 
+ITEM_SIZE = (440, 92)
+
+
+def comment_item(name, body):
+    """An item of the older comment list (MRWLayer::showCommentListView): stars, name and date
+    along the top of a card, then the body: the text, or the voice bubble."""
+    w, h = ITEM_SIZE
+    return document(node("panel", name, (0, 0), size=[w, h],
+                         picture={"file": "BookInfo/res/comment_card.png"},
+                         slice=[20, 20, 20, 20], children=[
+        picture("xingji", (16, h - 12), "other/Backcover_star5_736h.png", anchor=[0, 1],
+                size=[104, 20]),
+        node("text", "name", (132, h - 10), text="", font="wryh.TTF", fontSize=18,
+             textColor="#5AA08D", anchor=[0, 1]),
+        node("text", "day", (w - 16, h - 12), text="", font="wryh.TTF", fontSize=15,
+             textColor="#979797", anchor=[1, 1]),
+    ] + body))
+
+
+def text_comment_item():
+    return comment_item("comment", [
+        text("context", (16, 52), " ", 20, "#454545", anchor=[0, 1]),
+    ])
+
+
+def voice_comment_item():
+    bw, bh = 240, 72
+    return comment_item("voicecomment", [
+        node("imageView", "yuying", (16, 56), picture={
+            "file": "other/Backcover_voice_background_736h.png"}, anchor=[0, 1], scale=0.5,
+            touchEnabled=True, children=[
+                node("sprite", "donghua", (bw / 5, bh / 2), picture={
+                    "frame": "other/Backcover_voice_donghua2_736h.png",
+                    "sheet": "other/yuying.plist"}),
+                node("text", "length", (bw * 7 / 10, bh / 2 - 4), text="", font="Impact.TTF",
+                     fontSize=40, textColor="#116A5F"),
+            ]),
+    ])
+
+
 def write_layout(root, path, doc):
     full = os.path.join(root, path)
     os.makedirs(os.path.dirname(full), exist_ok=True)
@@ -498,6 +549,8 @@ def layouts(root):
     write_layout(root, "BookInfo/csb/bookInfo.csb", book_info())
     write_layout(root, "BookInfo/csb/pinglun.csb", comment_tab())
     write_layout(root, "BookInfo/csb/sendcomment.csb", send_comment())
+    write_layout(root, "BookInfo/csb/comment.csb", text_comment_item())
+    write_layout(root, "BookInfo/csb/voicecomment.csb", voice_comment_item())
 
 
 def draw(root):

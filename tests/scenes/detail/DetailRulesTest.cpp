@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "app/CommentRows.h"
 #include "scenes/store/BookInfoRules.h"
-#include "scenes/store/MRWTableViewBookInfoComment.h"
 
 namespace {
 
@@ -150,10 +150,10 @@ TEST(DetailRules, PhoneNumberNamesAreMaskedOnlyWhenTheyAreAscii) {
         {"", ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(c.shown, MRWTableViewBookInfoComment::maskedName(c.name)) << c.name;
-    EXPECT_EQ("other/Backcover_star5_736h.png", MRWTableViewBookInfoComment::starPicture(0));
-    EXPECT_EQ("other/Backcover_star5_736h.png", MRWTableViewBookInfoComment::starPicture(6));
-    EXPECT_EQ("other/Backcover_star2_736h.png", MRWTableViewBookInfoComment::starPicture(2));
+        EXPECT_EQ(c.shown, CommentRows::maskedName(c.name)) << c.name;
+    EXPECT_EQ("other/Backcover_star5_736h.png", CommentRows::starPicture(0));
+    EXPECT_EQ("other/Backcover_star5_736h.png", CommentRows::starPicture(6));
+    EXPECT_EQ("other/Backcover_star2_736h.png", CommentRows::starPicture(2));
 }
 
 }  // namespace

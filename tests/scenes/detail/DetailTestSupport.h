@@ -5,14 +5,17 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "data/Book.h"
 #include "data/BookCache.h"
 #include "data/MRWVisitor.h"
 #include "data/User.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "scenes/store/BookInfo.h"
@@ -88,6 +91,50 @@ protected:
         service().answer("memberEvaluate/getEvaluate",
                          "{\"status\":1,\"data\":{\"count\":" + std::to_string(count) +
                              ",\"data\":[" + data + "]}}");
+    }
+
+    /// One comment as the comments call answers it: a text (`seconds` 0) or a voice comment.
+    struct Comment {
+        int id;
+        int memberId;
+        const char* name;
+        int score;
+        const char* text;
+        int seconds;
+    };
+
+    static std::string commentJson(const Comment& c) {
+        const bool voice = c.seconds > 0;
+        return "{\"gevalId\":" + std::to_string(c.id) + ",\"gevalType\":" + (voice ? "1" : "0") +
+               ",\"gevalScores\":" + std::to_string(c.score) + ",\"memberName\":\"" + c.name +
+               "\",\"memberId\":" + std::to_string(c.memberId) +
+               ",\"avatarUrl\":\"\",\"gevalAddtime\":\"1800000000\",\"gevalTitle\":\"\","
+               "\"gevalContent\":\"" +
+               c.text + "\",\"gevalVoiceUrl\":\"" +
+               (voice ? "http://127.0.0.1:9/voice/" + std::to_string(c.id) + ".mp3" : "") +
+               "\",\"voiceDuration\":\"" + std::to_string(c.seconds) + "\"}";
+    }
+
+    /// A comments answer holding `comments`, all of them counted.
+    void answerComments(const std::vector<Comment>& comments) {
+        std::string data;
+        for (const Comment& c : comments)
+            data += (data.empty() ? "" : ",") + commentJson(c);
+        service().answer("memberEvaluate/getEvaluate",
+                         "{\"status\":1,\"data\":{\"count\":" + std::to_string(comments.size()) +
+                             ",\"data\":[" + data + "]}}");
+    }
+
+    /// Puts a recording where the comments call stores a voice comment's file (a desktop without
+    /// the host downloads none): the packaged music, some five seconds long.
+    std::string giveRecording(int commentId) {
+        const std::string dir = ui().writable() + "voiceComment";
+        std::filesystem::create_directories(dir);
+        const std::string path = dir + "/" + std::to_string(commentId) + ".mp3";
+        std::filesystem::copy_file(
+            engine::FileUtils::getInstance()->fullPathForFilename("Sound/backMusic_day.mp3"), path,
+            std::filesystem::copy_options::overwrite_existing);
+        return path;
     }
 
     BookInfo* page() { return ui().layer<BookInfo>(); }
