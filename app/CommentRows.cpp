@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/App.h"
+#include "app/FormatKey.h"
 #include "app/FrameAnimation.h"
 #include "app/MRWLayer.h"
 #include "app/MRWSound.h"
@@ -28,18 +29,6 @@ const char* const kVoiceFrames = "other/Backcover_voice_donghua%d_736h.png";
 const char* const kStillFrame = "other/Backcover_voice_donghua2_736h.png";
 const char* const kUnnamed = "绘本读者";
 constexpr int kAnimationTag = 1025;
-
-std::string key(const char* format, int a) {
-    char text[96];
-    std::snprintf(text, sizeof text, format, a);
-    return text;
-}
-
-std::string key(const char* format, int a, int b) {
-    char text[96];
-    std::snprintf(text, sizeof text, format, a, b);
-    return text;
-}
 
 void put(MRWStructMap& row, const char* name, long long value, const std::string& text) {
     row[name] = MRWStruct(value, text, nullptr);
@@ -119,19 +108,21 @@ std::vector<MRWStructMap> CommentRows::read(int bookId, int memberFilter) {
     const std::string writable = files()->getWritablePath();
     std::lock_guard<std::mutex> lock(App::getDataMutex());
     const MRWStructMap& cache = App::GetInstance()->myData;
-    const long long count = MRWStruct::getMapInt64(cache, key("comment_bookid=%d", bookId), 0);
+    const long long count =
+        MRWStruct::getMapInt64(cache, formatKey("comment_bookid=%d", bookId), 0);
     // The server's count may exceed what one answer carries: only the stored entries are rows.
     const long long stored =
-        MRWStruct::getMapInt64(cache, key("comment_bookid=%d+stored", bookId), 0);
+        MRWStruct::getMapInt64(cache, formatKey("comment_bookid=%d+stored", bookId), 0);
     const long long last = std::min(count, stored);
     for (int i = 0; i < last; ++i) {
-        const std::string indexKey = key("comment_bookid=%d+index=%d", bookId, i);
+        const std::string indexKey = formatKey("comment_bookid=%d+index=%d", bookId, i);
         const long long commentId = MRWStruct::getMapInt64(cache, indexKey, -999);
         if (commentId == -999)
             continue;
         const int id = static_cast<int>(commentId);
         const std::string kind = MRWStruct::getMapString(cache, indexKey, "");
-        const std::string authorKey = key("comment_gevalId=%d+commentTime+memberName+memberId", id);
+        const std::string authorKey =
+            formatKey("comment_gevalId=%d+commentTime+memberName+memberId", id);
         long long rating = 0;
         long long time = 0;
         long long length = 0;
@@ -139,13 +130,13 @@ std::vector<MRWStructMap> CommentRows::read(int bookId, int memberFilter) {
         std::string text;
         std::string name;
         if (kind == "TEXT") {
-            const std::string contentKey = key("comment_gevalId=%d+score+content", id);
+            const std::string contentKey = formatKey("comment_gevalId=%d+score+content", id);
             rating = MRWStruct::getMapInt64(cache, contentKey, 4);
             text = MRWStruct::getMapString(cache, contentKey, "");
             time = MRWStruct::getMapInt64(cache, authorKey, 0);
             name = MRWStruct::getMapString(cache, authorKey, kUnnamed);
         } else if (kind == "VOICE") {
-            const std::string voiceKey = key("comment_gevalId=%d+score+url+gevalTime", id);
+            const std::string voiceKey = formatKey("comment_gevalId=%d+score+url+gevalTime", id);
             rating = MRWStruct::getMapInt64(cache, voiceKey, 3);
             length = static_cast<long long>(
                 reinterpret_cast<intptr_t>(MRWStruct::getMapRef(cache, voiceKey, nullptr)));
@@ -153,7 +144,7 @@ std::vector<MRWStructMap> CommentRows::read(int bookId, int memberFilter) {
             name = MRWStruct::getMapString(cache, authorKey, kUnnamed);
             type = 1;
         }
-        const std::string avatarKey = key("comment_gevalId=%d+memberId+AvatarUrl", id);
+        const std::string avatarKey = formatKey("comment_gevalId=%d+memberId+AvatarUrl", id);
         const long long memberId = MRWStruct::getMapInt64(cache, avatarKey, 0);
         if (memberFilter != -1 && memberFilter != memberId)
             continue;
@@ -269,7 +260,7 @@ void CommentRows::offerDeletion(const MRWStructMap& row, int listBookId, int mem
         const int commentId = static_cast<int>(number(row, "voicepath", -999));
         const int book = static_cast<int>(number(row, "userName", -999));
         const int cacheIndex = static_cast<int>(number(row, "cacheIndex", -999));
-        const std::string entry = key("comment_bookid=%d+index=%d", book, cacheIndex);
+        const std::string entry = formatKey("comment_bookid=%d+index=%d", book, cacheIndex);
         auto forget = [entry] {
             std::lock_guard<std::mutex> lock(App::getDataMutex());
             MRWStruct::deleteMapMRWStruct(&App::GetInstance()->myData, entry);

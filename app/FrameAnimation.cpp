@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/App.h"
+#include "app/FormatKey.h"
 #include "engine/actions/Actions.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/SpriteFrameCache.h"
@@ -23,25 +24,13 @@ engine::SpriteFrame* findFrame(const std::string& name, const std::string& plist
     return frame;
 }
 
-std::string formatted(const char* format, int first) {
-    char buffer[256];
-    std::snprintf(buffer, sizeof buffer, format, first);
-    return buffer;
-}
-
-std::string formatted(const char* format, int first, int second) {
-    char buffer[256];
-    std::snprintf(buffer, sizeof buffer, format, first, second);
-    return buffer;
-}
-
 }  // namespace
 
 engine::Action* FrameAnimation::create(int count, std::string plist, const char* nameFormat,
                                        float delay) {
     std::vector<engine::Ref*> frames;
     for (int i = 0; i < count && nameFormat != nullptr; ++i) {
-        if (engine::SpriteFrame* frame = findFrame(formatted(nameFormat, i), plist))
+        if (engine::SpriteFrame* frame = findFrame(formatKey(nameFormat, i), plist))
             frames.push_back(frame);
     }
     engine::Animate* animate = engine::Animate::create(engine::Animation::create(frames, delay, 1));
@@ -52,7 +41,7 @@ engine::Action* FrameAnimation::createAnimate(int count, std::string plist, cons
                                               float delay) {
     std::vector<engine::Ref*> frames;
     for (int i = 0; i < count && nameFormat != nullptr; ++i) {
-        std::string name = formatted(nameFormat, i, count);
+        std::string name = formatKey(nameFormat, i, count);
         auto* cache = engine::SpriteFrameCache::getInstance();
         if (cache->getSpriteFrameByName(name) == nullptr)
             App::log(

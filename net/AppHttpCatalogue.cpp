@@ -7,6 +7,7 @@
 
 #include "app/App.h"
 #include "app/CrossPlatform.h"
+#include "app/FormatKey.h"
 #include "app/MRWLayer.h"
 #include "app/MRWStruct.h"
 #include "data/Book.h"
@@ -45,18 +46,6 @@ int priceInFen(const rapidjson::Value& source, const char* key, bool integerFall
         fen =
             ServerApi::yuanToFen(static_cast<double>(MRWLayer::getInt4Json(-999, source, k1, k2)));
     return fen;
-}
-
-std::string formatKey(const char* format, int a) {
-    char key[96];
-    std::snprintf(key, sizeof key, format, a);
-    return key;
-}
-
-std::string formatKey(const char* format, int a, int b) {
-    char key[96];
-    std::snprintf(key, sizeof key, format, a, b);
-    return key;
 }
 
 // The comment records keep a plain integer in the record's pointer-sized field.
