@@ -252,7 +252,7 @@ void CommentRows::setServer(Server calls) {
 }
 
 void CommentRows::offerDeletion(const MRWStructMap& row, int listBookId, int memberFilter,
-                                const std::string& reloadEvent, int z) {
+                                const std::string& reloadEvent) {
     auto reload = [reloadEvent, memberFilter] {
         MRWLayer::sendNotify(reloadEvent, "", memberFilter);
     };
@@ -287,6 +287,10 @@ void CommentRows::offerDeletion(const MRWStructMap& row, int listBookId, int mem
     MRWLayer* box = MRWLayer::MyMessageBox(App::getString("SHANCHUPINGLUN"),
                                            App::getString("SHANCHU"), deletion, "", nullptr);
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    if (box != nullptr && scene != nullptr)
-        scene->addChild(box, z);
+    if (box == nullptr || scene == nullptr)
+        return;
+    int top = 0;
+    for (const engine::Node* child : scene->getChildren())
+        top = std::max(top, child->getLocalZOrder());
+    scene->addChild(box, top);
 }

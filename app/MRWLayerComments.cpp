@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,7 +11,6 @@
 #include "engine/events/EventListener.h"
 #include "engine/layout/LayoutLoader.h"
 #include "engine/render/Sprite.h"
-#include "engine/scene/Scene.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/Text.h"
@@ -102,14 +100,6 @@ void bindVoice(engine::ui::Widget* bubble, const MRWStructMap& row, CommentListS
     });
 }
 
-/// Over whatever holds the list: one above the z order of the list's part of the running scene.
-int boxOrderOver(engine::Node* node) {
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    while (node != nullptr && node->getParent() != nullptr && node->getParent() != scene)
-        node = node->getParent();
-    return node == nullptr ? 0 : std::max(0, node->getLocalZOrder() + 1);
-}
-
 void bindPress(engine::ui::Widget* item, const MRWStructMap& row, CommentListState* state) {
     if (!CommentRows::isOwn(row))
         return;
@@ -121,11 +111,11 @@ void bindPress(engine::ui::Widget* item, const MRWStructMap& row, CommentListSta
         using Type = engine::ui::Widget::TouchEventType;
         if (type == Type::BEGAN) {
             item->scheduleOnce(
-                [item, row, state, alive](float) {
+                [row, state, alive](float) {
                     if (alive.expired())
                         return;
                     CommentRows::offerDeletion(row, state->bookId, state->memberFilter,
-                                               kReloadEvent, boxOrderOver(item));
+                                               kReloadEvent);
                     stopPlaying(state);
                 },
                 kPressSeconds, kPressKey);
