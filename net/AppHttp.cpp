@@ -100,13 +100,35 @@ void AppHttp::newHttp(HttpData* task) {
     if (task == nullptr)
         return;
     admitting_.fetch_add(1);
+    {
+        // One admission thread at a time takes the tasks in their order: a thread per task let
+        // a later call overtake an earlier one.
+        std::lock_guard<std::mutex> lock(admissionMutex_);
+        admissionQueue_.push_back(task);
+        if (admissionRunning_)
+            return;
+        admissionRunning_ = true;
+    }
     try {
-        std::thread([this, task] {
-            admit(task);
-            admitting_.fetch_sub(1);
-        }).detach();
+        std::thread([this] { admitInOrder(); }).detach();
     } catch (const std::system_error& error) {
         App::log(std::string("AppHttp::newHttp cannot start a thread: ") + error.what());
+        admitInOrder();
+    }
+}
+
+void AppHttp::admitInOrder() {
+    for (;;) {
+        HttpData* task = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(admissionMutex_);
+            if (admissionQueue_.empty()) {
+                admissionRunning_ = false;
+                return;
+            }
+            task = admissionQueue_.front();
+            admissionQueue_.pop_front();
+        }
         admit(task);
         admitting_.fetch_sub(1);
     }

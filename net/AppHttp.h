@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -13,11 +14,12 @@ class ChildInfo;
 class ReadBookRecord;
 
 /// The process-wide server-call queue. A call packs its request into an HttpData task and hands it
-/// over with newHttp; admission runs on a short-lived thread, waiting tasks sit in three priority
-/// stacks (newest first), the manage thread's scheduling pass keeps up to five in flight, and each
-/// answer reaches its task's success or error callback on the render thread, after which the task
-/// is deleted. The server calls themselves are further down: each returns at once and reports
-/// through its handlers, events and toasts.
+/// over with newHttp; admission runs on a short-lived thread, in the order the tasks were handed
+/// over (so calls made one after the other are sent in that order), waiting tasks sit in three
+/// priority stacks (newest first), the manage thread's scheduling pass keeps up to five in flight,
+/// and each answer reaches its task's success or error callback on the render thread, after which
+/// the task is deleted. The server calls themselves are further down: each returns at once and
+/// reports through its handlers, events and toasts.
 ///
 /// Threads: every function may be called from any thread; callbacks run on the render thread.
 class AppHttp {
@@ -159,6 +161,8 @@ private:
     AppHttp();
 
     void admit(HttpData* task);
+    /// The admission thread's body: admits the handed-over tasks in their order until none is left.
+    void admitInOrder();
     /// Adds the task unless more than m_maxTasks exist, as one step under the task map's lock,
     /// so that admissions on many threads at once never pass the limit.
     bool addTaskWithinLimit(HttpData* task);
@@ -178,6 +182,9 @@ private:
 
     std::atomic<long long> passes_{0};
     std::atomic<int> admitting_{0};
+    std::mutex admissionMutex_;
+    std::deque<HttpData*> admissionQueue_;
+    bool admissionRunning_ = false;  // guarded by admissionMutex_
 
     std::mutex tasksMutex_;
     std::map<int, HttpData*> m_Tasks;

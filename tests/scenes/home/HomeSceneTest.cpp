@@ -18,6 +18,7 @@
 #include "data/User.h"
 #include "data/VipNotify.h"
 #include "engine/base/Director.h"
+#include "engine/network/HttpClient.h"
 #include "engine/render/ClippingNode.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Scene.h"
@@ -281,8 +282,7 @@ TEST_F(HomeTest, TheMusicSwitchTurnsOnlyOncePerSecond) {
 
 // The checks on entering --------------------------------------------------------------------------
 
-// Passes alone; under the whole suite's load its member half is not yet reliable (left to mend).
-TEST_F(HomeTest, DISABLED_AGuestAsksNoVipHintNorTheSignInStateAMemberBoth) {
+TEST_F(HomeTest, AGuestAsksNoVipHintNorTheSignInStateAMemberBoth) {
     beGuest();
     ASSERT_NE(nullptr, openHome());
     ASSERT_TRUE(ui().drain());
@@ -292,6 +292,13 @@ TEST_F(HomeTest, DISABLED_AGuestAsksNoVipHintNorTheSignInStateAMemberBoth) {
     ASSERT_TRUE(ui().open(BookRoomScene));
     signInMember(4242);
     ui().answering()->reset();
+    // One transfer at a time, so that the service sees the calls in the order they were sent.
+    struct OneAtATime {
+        engine::HttpClient* client = engine::HttpClient::getInstance();
+        const int before = client->getMaxConcurrentRequests();
+        OneAtATime() { client->setMaxConcurrentRequests(1); }
+        ~OneAtATime() { client->setMaxConcurrentRequests(before); }
+    } oneAtATime;
     ASSERT_TRUE(ui().goBack());  // the back stack is empty: home again
     ASSERT_TRUE(ui().drain());
     EXPECT_EQ(IndexScene, ui().scene());
