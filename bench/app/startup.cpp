@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -44,6 +45,8 @@ const char* const kHomeLayouts[] = {"IndexScene/csb/Locomotive.csb",
                                     "IndexScene/csb/kwenxinshu.csb",
                                     "IndexScene/csb/vodivovushudian.csb"};
 
+extern bool trace;
+
 /// The home scene is up: shown, no switch or fade on its way, no picture still loading.
 bool homeComplete(SceneDriver& ui) {
     engine::Director* director = engine::Director::getInstance();
@@ -72,6 +75,10 @@ double launchToHome(std::vector<std::string>* pictures, int* frames, double* boo
     for (; n < 600 && !homeComplete(ui); ++n) {
         engine::Scene* running = engine::Director::getInstance()->getRunningScene();
         ui.step(1, running != nullptr && running->isTransition() ? 0.25f : SceneDriver::kFrame);
+        if (trace)
+            std::printf("  frame %2d at %6.1f ms: %s\n", n,
+                        std::chrono::duration<double, std::milli>(Clock::now() - start).count(),
+                        ui.busy().c_str());
         if (!homeComplete(ui))
             continue;
         glFinish();
@@ -110,6 +117,7 @@ double loadAlone(const std::vector<std::string>& pictures) {
 }
 
 std::vector<std::string> homePictures;
+bool trace = false;  // STARTUP_TRACE=1: what each frame of the first start-up waited for
 
 void BM_LaunchToHomeFirstFrame(benchmark::State& state) {
     for (auto _ : state) {
@@ -143,7 +151,9 @@ int main(int argc, char** argv) {
     engine::FileUtils::getInstance()->addSearchPath("res");  // the layouts' names, as the app has
     int frames = 0;
     double bootMs = 0;
+    trace = std::getenv("STARTUP_TRACE") != nullptr;
     const double firstMs = launchToHome(&homePictures, &frames, &bootMs);
+    trace = false;
     if (firstMs < 0) {
         std::fprintf(stderr, "the home scene does not come\n");
         return 1;
