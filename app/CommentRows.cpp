@@ -289,8 +289,5 @@ void CommentRows::offerDeletion(const MRWStructMap& row, int listBookId, int mem
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
     if (box == nullptr || scene == nullptr)
         return;
-    int top = 0;
-    for (const engine::Node* child : scene->getChildren())
-        top = std::max(top, child->getLocalZOrder());
-    scene->addChild(box, top);
+    scene->addChild(box, MRWLayer::popupZOrder(scene));
 }

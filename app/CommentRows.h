@@ -90,7 +90,7 @@ public:
     /// removes the row's cache entry and recording, asks the server to delete it and then for
     /// `listBookId`'s comments again, posting `reloadEvent` with `memberFilter` when the cache
     /// changed (at once after the deletion, and again once the comments are back). The box goes
-    /// over whatever stands highest on the running scene (a list may be on a pop-up).
+    /// over the running scene's own layers (`MRWLayer::popupZOrder`: a list may be on a pop-up).
     static void offerDeletion(const MRWStructMap& row, int listBookId, int memberFilter,
                               const std::string& reloadEvent);
 

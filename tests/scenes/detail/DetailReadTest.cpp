@@ -21,17 +21,6 @@
 namespace detailtest {
 namespace {
 
-bool playerShows(SceneDriver& ui, int bookId) {
-    return ui.waitUntil(
-        [&] {
-            ui.advance(0.2);
-            PQ::BookParser* parser = PQ::BookParser::getInstance();
-            return parser->getIsReading() &&
-                   parser->getBookPath() == App::getBookReadPath(bookId) + "/Iphone1334";
-        },
-        "the player on the book's first page");
-}
-
 class DetailWithService : public DetailPage {
 protected:
     SceneDriver::Options options() const override {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/App.h"
 #include "data/Book.h"
 #include "data/BookCache.h"
 #include "data/MRWVisitor.h"
@@ -18,6 +19,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "player/BookParser.h"
 #include "scenes/store/BookInfo.h"
 #include "support/AnsweringService.h"
 #include "support/LoopbackServers.h"
@@ -26,6 +28,18 @@
 namespace detailtest {
 
 using testsupport::SceneDriver;
+
+/// Waits until the player reads the unpacked book on its first page.
+inline bool playerShows(SceneDriver& ui, int bookId) {
+    return ui.waitUntil(
+        [&] {
+            ui.advance(0.2);
+            PQ::BookParser* parser = PQ::BookParser::getInstance();
+            return parser->getIsReading() &&
+                   parser->getBookPath() == App::getBookReadPath(bookId) + "/Iphone1334";
+        },
+        "the player on the book's first page");
+}
 
 /// The detail page against the answering service: each test sets the three answers it needs.
 class DetailPage : public testsupport::SceneTest {
