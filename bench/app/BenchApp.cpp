@@ -43,6 +43,17 @@ bool logInLocalMember(SceneDriver& ui) {
     return done && ui.drain();
 }
 
+bool openFirstStore(SceneDriver& ui) {
+    if (!ui.open(BookCityCHILD, {{"bookStoreId", engine::Value(1)}, {"index", engine::Value(0)}}))
+        return false;
+    return ui.waitUntil(
+        [&ui] {
+            ui.advance(0.25);
+            return ui.visible("FileNode_5/FileNode_1/Image");
+        },
+        "the store's first cover");
+}
+
 void drawnFrame(SceneDriver& ui) {
     ui.step(1);
     glFinish();  // llvmpipe draws on its own threads; count the pixels, not the queueing

@@ -23,6 +23,9 @@ long long localTime(int hour, int minute);
 /// Logs the local service's seeded member in and waits for the lists to arrive.
 bool logInLocalMember(SceneDriver& ui);
 
+/// Opens the first castle's store at its first page and waits until its first cover shows.
+bool openFirstStore(SceneDriver& ui);
+
 /// One frame of app time through the driver, drawn to the last pixel (glFinish).
 void drawnFrame(SceneDriver& ui);
 

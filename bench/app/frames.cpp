@@ -107,15 +107,7 @@ Screen store() {
     screen.name = "store turning";
     screen.options.service = SceneDriver::Service::Local;
     screen.prepare = [](SceneDriver& ui) {
-        if (!ui.open(IndexScene) || !ui.open(BookCityCHILD, {{"bookStoreId", engine::Value(1)},
-                                                             {"index", engine::Value(0)}}))
-            return false;
-        if (!ui.waitUntil(
-                [&ui] {
-                    ui.advance(0.25);
-                    return ui.visible("FileNode_5/FileNode_1/Image");
-                },
-                "the store's first cover"))
+        if (!ui.open(IndexScene) || !benchapp::openFirstStore(ui))
             return false;
         ui.advance(3.0, 0.1f);
         return ui.drain();

@@ -21,15 +21,7 @@ using benchapp::SceneDriver;
 constexpr int kFirstBook = 101;  // free and on the seeded member's shelf: one read button
 
 bool roundTrip(SceneDriver& ui) {
-    if (!ui.open(BookCity) ||
-        !ui.open(BookCityCHILD, {{"bookStoreId", engine::Value(1)}, {"index", engine::Value(0)}}))
-        return false;
-    if (!ui.waitUntil(
-            [&ui] {
-                ui.advance(0.25);
-                return ui.visible("FileNode_5/FileNode_1/Image");
-            },
-            "the store's first cover"))
+    if (!ui.open(BookCity) || !benchapp::openFirstStore(ui))
         return false;
     if (!ui.open(BookInfoScene, {{"bookId", engine::Value(kFirstBook)}}))
         return false;
