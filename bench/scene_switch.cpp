@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/ControlScene.h"
@@ -27,6 +28,7 @@
 #include "bridge/HostCommands.h"
 #include "data/VipNotify.h"
 #include "engine/base/Director.h"
+#include "engine/base/Scheduler.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
@@ -158,10 +160,21 @@ double timeSwitch(const Switch& s, int* timedFrames = nullptr) {
             timedFrame();  // the frame that shows it
             break;
         }
-        if (beforeSwitch || fading || idle)
+        if (beforeSwitch || fading || idle) {
             ui->step();
-        else
-            timedFrame();
+            continue;
+        }
+        // Waiting on its workers or the service, the app gets a frame as soon as there is work
+        // for its render thread, or after a display's frame time: it does not redraw an
+        // unchanged screen as fast as the processor allows, which would take the processor from
+        // the decoders.
+        const Clock::time_point waitStart = Clock::now();
+        while (director->getScheduler()->queuedFunctionCount() == 0 &&
+               !director->hasPendingScene() &&
+               Clock::now() - waitStart < std::chrono::microseconds(16667))
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        timed += millisecondsSince(waitStart);
+        timedFrame();
     }
     if (timedFrames != nullptr)
         *timedFrames = frames;

@@ -10,6 +10,7 @@
 #include "engine/layout/LayoutParser.h"
 #include "engine/layout/LayoutTimeline.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
@@ -34,6 +35,18 @@ bool readFile(const std::string& path, Data& out, std::string* error) {
         return false;
     }
     return true;
+}
+
+// The picture files a document's nodes show (nested files not followed), gathered so they can
+// be decoded side by side before the nodes are built one after the other.
+void collectPictureFiles(const NodeDescription& node, std::vector<std::string>& files) {
+    for (const PictureRef* picture :
+         {&node.picture, &node.pressedPicture, &node.disabledPicture, &node.checkPicture}) {
+        if (picture->source == PictureRef::Source::File && !picture->empty())
+            files.push_back(picture->name);
+    }
+    for (const NodeDescription& child : node.children)
+        collectPictureFiles(child, files);
 }
 
 // Builds one layout with the files it nests; the first failure ends it.
@@ -69,7 +82,12 @@ private:
     }
 
     // Builds a document whose frame is on top of the stack.
-    Node* buildDocument(const LayoutDocument& document) { return buildNode(document.root, "root"); }
+    Node* buildDocument(const LayoutDocument& document) {
+        std::vector<std::string> pictures;
+        collectPictureFiles(document.root, pictures);
+        TextureCache::getInstance()->decodeAhead(pictures);
+        return buildNode(document.root, "root");
+    }
 
     Node* buildNode(const NodeDescription& description, const std::string& where) {
         if (description.kind == NodeKind::Layout)

@@ -153,35 +153,8 @@ void TextureCache::addImageAsync(const std::string& path, AsyncCallback callback
     waiting.push_back(std::move(callback));
     if (waiting.size() > 1)
         return;  // the picture is already on its way
-    startWorker();
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        queue_.push_back(key);
-    }
-    wake_.notify_one();
-}
-
-void TextureCache::startWorker() {
-    if (worker_.joinable())
-        return;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        quit_ = false;
-    }
-    worker_ = std::thread([this] { workerLoop(); });
-}
-
-void TextureCache::workerLoop() {
-    for (;;) {
-        std::string key;
-        {
-            std::unique_lock<std::mutex> lock(mutex_);
-            wake_.wait(lock, [this] { return quit_ || !queue_.empty(); });
-            if (queue_.empty())
-                return;  // quitting with nothing left
-            key = std::move(queue_.front());
-            queue_.pop_front();
-        }
+    // On the decoders that decode ahead: the sheets of a screen come in side by side.
+    std::packaged_task<Decoded()> decode([key] {
         auto image = std::make_shared<Image>();
         if (!image->initWithImageFile(key))
             image.reset();
@@ -189,7 +162,14 @@ void TextureCache::workerLoop() {
             image->premultiplyAlpha();
         Director::getInstance()->getScheduler()->runOnRenderThread(
             [key, image] { TextureCache::getInstance()->finishAsync(key, image.get()); });
+        return image;
+    });
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        aheadQueue_.push_back(std::move(decode));
     }
+    startAheadWorkers();
+    aheadWake_.notify_one();
 }
 
 void TextureCache::finishAsync(const std::string& key, Image* image) {
@@ -298,10 +278,7 @@ void TextureCache::waitForQuit() {
         std::lock_guard<std::mutex> lock(mutex_);
         quit_ = true;
     }
-    wake_.notify_all();
     aheadWake_.notify_all();
-    if (worker_.joinable())
-        worker_.join();
     for (std::thread& worker : aheadWorkers_)
         worker.join();
     aheadWorkers_.clear();

@@ -24,10 +24,10 @@ class Texture2D;
 /// The cache holds one reference per texture; a sprite holds its own, so a texture removed from
 /// the cache lives on while something draws it.
 ///
-/// Everything is for the render thread. Asynchronous loads decode on one worker thread and come
-/// back through the scheduler's render-thread queue, where the texture is made and the callback
-/// runs. Pictures decoded ahead are decoded side by side on a few more workers and waited for by
-/// the addImage that wants them.
+/// Everything is for the render thread. Pictures loaded asynchronously and pictures decoded ahead
+/// are decoded side by side on a few worker threads. Asynchronous loads come back through the
+/// scheduler's render-thread queue, where the texture is made and the callback runs, in the order
+/// their decodes end; pictures decoded ahead are waited for by the addImage that wants them.
 class TextureCache {
 public:
     using AsyncCallback = std::function<void(Texture2D* texture)>;
@@ -40,7 +40,7 @@ public:
     /// Makes a texture of `image` and keeps it under `key` (used as given); an existing texture of
     /// that key is returned instead.
     Texture2D* addImage(const Image& image, const std::string& key);
-    /// Loads a picture on the worker. `callback` runs on the render thread at a later frame (never
+    /// Loads a picture on a worker. `callback` runs on the render thread at a later frame (never
     /// inside this call) with the texture, or with null when the picture cannot be loaded. Requests
     /// for a picture already cached, or already on its way, are answered the same way.
     void addImageAsync(const std::string& path, AsyncCallback callback);
@@ -72,16 +72,14 @@ public:
     /// KB") and a total line.
     std::string getCachedTextureInfo() const;
 
-    /// Stops the worker after the requests it already has (the callbacks still arrive through the
-    /// render-thread queue). The destructor does this too.
+    /// Stops the workers after the requests they already have (the callbacks still arrive through
+    /// the render-thread queue). The destructor does this too.
     void waitForQuit();
 
 private:
     TextureCache() = default;
     ~TextureCache();
-    void workerLoop();
     void finishAsync(const std::string& key, Image* image);
-    void startWorker();
     void startAheadWorkers();
     void aheadLoop();
     Texture2D* makeTexture(Image& image, const std::string& key);
@@ -90,14 +88,11 @@ private:
     // Callbacks per picture on its way; render thread only.
     std::map<std::string, std::deque<AsyncCallback>> waiters_;
 
-    std::mutex mutex_;  // guards queue_ and quit_
-    std::condition_variable wake_;
-    std::deque<std::string> queue_;  // keys for the worker to decode
+    std::mutex mutex_;  // guards aheadQueue_ and quit_
     bool quit_ = false;
-    std::thread worker_;
 
-    // Pictures decoded ahead, by key; render thread only. The decodes themselves run on
-    // aheadWorkers_, which take them from aheadQueue_ (guarded by mutex_).
+    // Pictures decoded ahead, by key; render thread only. The decodes themselves (and those of
+    // asynchronous loads) run on aheadWorkers_, which take them from aheadQueue_.
     using Decoded = std::shared_ptr<Image>;
     std::map<std::string, std::shared_future<Decoded>> ahead_;
     std::deque<std::packaged_task<Decoded()>> aheadQueue_;
