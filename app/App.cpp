@@ -3,7 +3,10 @@
 
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <memory>
+#include <mutex>
+#include <unordered_map>
 
 #include "app/AppClock.h"
 #include "app/CrossPlatform.h"
@@ -217,9 +220,57 @@ void App::downloadFailDeleteFiles(const std::string& zipPath, const std::string&
     log("downloadFailDeleteFiles" + dirPath + "---END");
 }
 
+namespace {
+
+// Picture files that decoded, with the size and time they had then.
+struct CheckedPictures {
+    struct Stamp {
+        std::uintmax_t size;
+        std::filesystem::file_time_type time;
+    };
+    std::mutex mutex;
+    std::unordered_map<std::string, Stamp> whole;
+};
+
+CheckedPictures& checkedPictures() {
+    static CheckedPictures checked;
+    return checked;
+}
+
+bool stampOf(const std::string& path, CheckedPictures::Stamp& stamp) {
+    std::error_code error;
+    stamp.size = std::filesystem::file_size(path, error);
+    if (error)
+        return false;
+    stamp.time = std::filesystem::last_write_time(path, error);
+    return !error;
+}
+
+}  // namespace
+
 bool App::initImage(const std::string& path) {
+    const std::string full = files()->fullPathForFilename(path);
+    CheckedPictures& checked = checkedPictures();
+    CheckedPictures::Stamp stamp{};
+    const bool stamped = !full.empty() && stampOf(full, stamp);
+    if (stamped) {
+        std::lock_guard<std::mutex> lock(checked.mutex);
+        auto found = checked.whole.find(full);
+        if (found != checked.whole.end() && found->second.size == stamp.size &&
+            found->second.time == stamp.time)
+            return true;
+    }
     engine::Image image;
-    return image.initWithImageFile(path);
+    if (!image.initWithImageFile(path))
+        return false;
+    if (stamped) {
+        std::lock_guard<std::mutex> lock(checked.mutex);
+        // Bounded: a catalogue's covers fit many times over.
+        if (checked.whole.size() >= 4096)
+            checked.whole.clear();
+        checked.whole[full] = stamp;
+    }
+    return true;
 }
 
 void App::addErrorLog(const std::string&, const std::string&, int) {}

@@ -98,7 +98,9 @@ public:
     /// copy leaves no partial `dst` behind.
     static bool copyFile(const std::string& src, const std::string& dst);
     static void downloadFailDeleteFiles(const std::string& zipPath, const std::string& dirPath);
-    /// True when the file decodes as a picture.
+    /// True when the file decodes as a picture. A file found whole once is not decoded again
+    /// while its size and time stay (screens ask this of every cover at every refresh); any
+    /// thread.
     static bool initImage(const std::string& path);
     /// The error-log hook; does nothing.
     static void addErrorLog(const std::string& text, const std::string& fileName, int n);

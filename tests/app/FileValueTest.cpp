@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "AppTestSupport.h"
+#include "engine/render/Image.h"
 
 namespace {
 
@@ -137,6 +138,41 @@ TEST_F(FileValueTest, ACutOffCopyIsAFailureAndKeepsTheSource) {
     EXPECT_TRUE(App::copyFile(source + "/big.bin", writable_ + "copy.bin"));
     EXPECT_EQ(big, readAll(writable_ + "copy.bin"));
     EXPECT_FALSE(App::copyFile(writable_ + "missing", writable_ + "copy2.bin"));
+}
+
+}  // namespace
+
+namespace {
+
+// The picture check remembers files that decoded; a file that changed since (a new download, a
+// damaged one) must be decoded again, even when only its contents and time changed.
+TEST_F(FileValueTest, APictureCheckedWholeIsCheckedAgainOnceItChanges) {
+    const std::string path = writable_ + "bookCover/7.png";
+    fs::create_directories(fs::path(path).parent_path());
+    std::vector<uint8_t> rgba(64 * 64 * 4, 200);
+    engine::Image image;
+    ASSERT_TRUE(image.initWithRawData(rgba.data(), 64, 64, false));
+    ASSERT_TRUE(image.saveToFile(path));
+    const std::string whole = readAll(path);
+    EXPECT_TRUE(App::initImage(path));
+    EXPECT_TRUE(App::initImage(path)) << "asked again, unchanged";
+
+    writeAll(path, whole.substr(0, whole.size() / 2));
+    EXPECT_FALSE(App::initImage(path)) << "cut short";
+
+    // Same size, one byte of the compressed pixels broken, a later time.
+    std::string broken = whole;
+    broken[broken.size() - 20] ^= 0x5a;
+    writeAll(path, whole);
+    EXPECT_TRUE(App::initImage(path));
+    writeAll(path, broken);
+    fs::last_write_time(path, fs::last_write_time(path) + std::chrono::seconds(2));
+    EXPECT_FALSE(App::initImage(path)) << "damaged in place";
+
+    writeAll(path, whole);
+    fs::last_write_time(path, fs::last_write_time(path) + std::chrono::seconds(4));
+    EXPECT_TRUE(App::initImage(path)) << "whole again";
+    EXPECT_FALSE(App::initImage(writable_ + "bookCover/none.png"));
 }
 
 }  // namespace
