@@ -56,7 +56,7 @@ def main():
     with tempfile.TemporaryDirectory(prefix="mainroad-") as state:
         books = os.path.join(state, "books")
         subprocess.run(["/usr/bin/python3", os.path.join(ROOT, "tools/bookmaker/bookmaker.py"),
-                        "--out", books], check=True, stdout=subprocess.DEVNULL)
+                        "--out", books, "games"], check=True, stdout=subprocess.DEVNULL)
 
         code, output = walk(build, books, state, os.path.join(out, "first"), "--fresh",
                             "--app-data", os.path.join(state, "app-first"))

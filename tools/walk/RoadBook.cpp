@@ -101,7 +101,7 @@ bool readToTheEnd(Walker& w, Road& road) {
         } else {
             w.frames(60);
         }
-        w.frames(20);
+        w.frames(10);
         w.snap("page-" + std::to_string(page));
         if (page == road.pages)
             break;

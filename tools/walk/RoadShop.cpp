@@ -164,6 +164,11 @@ bool detail(Walker& w, Road& road, engine::Vec2& at) {
         return false;
     w.note("book " + std::to_string(road.bookId) + " \"" + road.title + "\" at " +
            yuan(road.price) + " yuan");
+    BookInfo* page = detailPage();
+    if (page != nullptr && page->getControl()->IsBookBuy()) {
+        w.note("the member's already");
+        return w.require("duliyuedu", "the read button of a bought book") != nullptr;
+    }
     return buyButton(w) != nullptr;
 }
 
