@@ -82,6 +82,7 @@ bool download(Walker& w, Road& road) {
 bool readToTheEnd(Walker& w, Road& road) {
     int won = 0;
     int games = 0;
+    std::string played;
     for (int page = 1; page <= road.pages; ++page) {
         const std::string at = "page " + std::to_string(page);
         if (parser()->getCurrentPage() != page)
@@ -94,6 +95,8 @@ bool readToTheEnd(Walker& w, Road& road) {
             const auto result = PQ::GameAutoPlayer::playToWin(game, [&w](int n) { w.frames(n); });
             // The drawing board and the colouring page have no win.
             const bool winless = type == "draw" || type == "filling";
+            played += (played.empty() ? "" : ", ") + type +
+                      (result == PQ::GameAutoPlayer::kWon ? " won" : " played");
             if (result == PQ::GameAutoPlayer::kWon)
                 ++won;
             else if (!(winless && result == PQ::GameAutoPlayer::kPlayed))
@@ -120,6 +123,8 @@ bool readToTheEnd(Walker& w, Road& road) {
         return w.fail("no game page was won");
     w.note(std::to_string(road.pages) + " pages read; " + std::to_string(won) + " of " +
            std::to_string(games) + " games won (the others have no win)");
+    if (!played.empty())
+        w.note(played);
     return parser()->getCurrentPage() == road.pages;
 }
 
