@@ -199,7 +199,10 @@ std::vector<std::string> ControlScene::sheetsOf(int name) {
         case ParentScene:
             return {"ParentScene/csb/parent"};
         case IndexScene:
-            return {"IndexScene/csb/background", "IndexScene/csb/train", "IndexScene/csb/Index"};
+            // Day and night have a backdrop sheet each; the scene shows the one of the hour.
+            return {
+                App::isNight() ? "IndexScene/csb/background_night" : "IndexScene/csb/background",
+                "IndexScene/csb/train", "IndexScene/csb/Index"};
         case LoginScene:
             return {"LoginScene/csb/login"};
         case BabyCenterScene:

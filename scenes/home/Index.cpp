@@ -4,6 +4,7 @@
 
 #include "app/App.h"
 #include "app/ControlScene.h"
+#include "app/CrossPlatform.h"
 #include "app/FrameAnimation.h"
 #include "app/MRWLayer.h"
 #include "app/MRWSound.h"
@@ -11,7 +12,6 @@
 #include "app/MySceneName.h"
 #include "app/SceneInfo.h"
 #include "app/Toast.h"
-#include "app/CrossPlatform.h"
 #include "data/MRWVisitor.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Data.h"
@@ -37,6 +37,7 @@ constexpr float kGroupScale = 0.6666667f;
 constexpr const char* kIndexPlist = "IndexScene/csb/Index.plist";
 constexpr const char* kDoorFrame = "IndexScene/res/door flicker_00000.png";
 constexpr const char* kMaskFrame = "IndexScene/res/index_clipping_bigc_ipad.png";
+constexpr float kMaskFrameScale = 2.0f;
 constexpr const char* kMusicOn = "IndexScene/res/Music_ipad@2x.png";
 constexpr const char* kMusicOff = "IndexScene/res/No_Music_ipad@2x.png";
 
@@ -309,15 +310,19 @@ void Index::maskAnimation(engine::ui::Layout* item, engine::Vec2 innerPosition) 
         return;
     }
     nearestSampling(kMaskFrame);
+    // The sheet holds the disc at half its size; the stencil needs no more detail than that.
+    disc->setScale(kMaskFrameScale);
+    engine::Node* mask = engine::Node::create();
+    mask->addChild(disc);
     engine::Vec2 at = item->getPosition() + innerPosition;
-    disc->setPosition(engine::Vec2(at.x + 148, at.y + 212));
-    engine::ClippingNode* clip = engine::ClippingNode::create(disc);
+    mask->setPosition(engine::Vec2(at.x + 148, at.y + 212));
+    engine::ClippingNode* clip = engine::ClippingNode::create(mask);
     clip->setInverted(true);
     clip->setAlphaThreshold(0);
     clip->addChild(engine::LayerColor::create(engine::Color4B(0, 0, 0, 255)));
     addChild(clip);
     const int tag = item->getTag();
-    disc->runAction(engine::Sequence::create(
+    mask->runAction(engine::Sequence::create(
         engine::EaseSineIn::create(engine::ScaleTo::create(0.5f, 0.7f)),
         engine::DelayTime::create(0.2f),
         engine::EaseSineOut::create(engine::ScaleTo::create(0.4f, 0.0f)),

@@ -19,6 +19,10 @@ namespace {
 
 constexpr const char* kIndexPlist = "IndexScene/csb/Index.plist";
 constexpr const char* kFirstDayFrame = "IndexScene/res/index_background0.png";
+constexpr const char* kDaySkyFrame = "IndexScene/res/index_background.png";
+constexpr const char* kNightSkyFrame = "IndexScene/res/index_background_night_ipad.png";
+constexpr const char* kDayBackdrop = "IndexScene/csb/background.plist";
+constexpr const char* kNightBackdrop = "IndexScene/csb/background_night.plist";
 constexpr float kGroupScale = 0.6666667f;
 constexpr float kBandDrift = 1094.4f;
 
@@ -110,6 +114,11 @@ void Index::playAnimator(std::function<void()> first, std::function<void()> norm
 // The sky -----------------------------------------------------------------------------------------
 
 void Index::buildBackdrop() {
+    // Navigation loaded the backdrop of the hour it switched at; should the hour have turned
+    // since, the other one is loaded here.
+    engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
+    if (frames->getSpriteFrameByName(night_ ? kNightSkyFrame : kDaySkyFrame) == nullptr)
+        frames->addSpriteFramesWithFile(night_ ? kNightBackdrop : kDayBackdrop);
     if (night_)
         buildNightSky();
     else
@@ -120,7 +129,7 @@ void Index::buildBackdrop() {
 }
 
 void Index::buildNightSky() {
-    engine::Sprite* sky = frameSprite("IndexScene/res/index_background_night_ipad.png");
+    engine::Sprite* sky = frameSprite(kNightSkyFrame);
     sky->setAnchorPoint(engine::Vec2(0, 1));
     sky->setPosition(engine::Vec2(0, origin_.y + visible_.height));
     addChild(sky);
@@ -164,7 +173,7 @@ void Index::buildDaySky() {
                 engine::SpriteFrameCache::getInstance()->removeSpriteFrameByName(kFirstDayFrame);
             })));
     }
-    engine::Sprite* sky = frameSprite("IndexScene/res/index_background.png");
+    engine::Sprite* sky = frameSprite(kDaySkyFrame);
     sky->setAnchorPoint(engine::Vec2(0, 1));
     sky->setPosition(engine::Vec2(0, origin_.y + visible_.height));
     addChild(sky);

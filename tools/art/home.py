@@ -132,20 +132,66 @@ def save_png(root, path, img):
 
 # Sheets -------------------------------------------------------------------------------------------
 
-def pack_sheet(root, base, frames, width=2048):
-    """Shelf-packs (name, image) frames, tallest first, into <base>.png and <base>.plist."""
-    order = sorted(range(len(frames)), key=lambda i: (-frames[i][1].height, frames[i][0]))
+PAD = 2  # transparent pixels between frames, so that filtering never bleeds a neighbour in
+
+
+def _max_rects(sizes, width):
+    """Places (w, h) boxes in a strip `width` wide, largest first, each at the free spot whose
+    shorter leftover side is smallest (the MaxRects packer); returns their (x, y) and the strip's
+    used height."""
+    free = [(0, 0, width, 1 << 16)]
     places = {}
-    x = y = shelf = 0
+    order = sorted(range(len(sizes)), key=lambda i: (-sizes[i][0] * sizes[i][1], i))
     for i in order:
-        img = frames[i][1]
-        if x + img.width > width:
-            x, y, shelf = 0, y + shelf + 2, 0
+        w, h = sizes[i]
+        best = None
+        for fx, fy, fw, fh in free:
+            if w <= fw and h <= fh:
+                score = (fy + h, min(fw - w, fh - h), fx)
+                if best is None or score < best[0]:
+                    best = (score, fx, fy)
+        if best is None:
+            return None, None
+        x, y = best[1], best[2]
         places[i] = (x, y)
-        x += img.width + 2
-        shelf = max(shelf, img.height)
-    used_w = max(places[i][0] + frames[i][1].width for i in places)
-    sheet = Image.new("RGBA", (used_w, y + shelf))
+        split = []
+        for fx, fy, fw, fh in free:
+            if x >= fx + fw or x + w <= fx or y >= fy + fh or y + h <= fy:
+                split.append((fx, fy, fw, fh))
+                continue
+            if x > fx:
+                split.append((fx, fy, x - fx, fh))
+            if x + w < fx + fw:
+                split.append((x + w, fy, fx + fw - x - w, fh))
+            if y > fy:
+                split.append((fx, fy, fw, y - fy))
+            if y + h < fy + fh:
+                split.append((fx, y + h, fw, fy + fh - y - h))
+        free = [a for a in split
+                if not any(a != b and b[0] <= a[0] and b[1] <= a[1] and
+                           a[0] + a[2] <= b[0] + b[2] and a[1] + a[3] <= b[1] + b[3]
+                           for b in split)]
+        free = sorted(set(free))
+    height = max(places[i][1] + sizes[i][1] for i in places)
+    return places, height
+
+
+def pack_sheet(root, base, frames, width=2048):
+    """Packs (name, image) frames into <base>.png and <base>.plist, in the narrowest strip up to
+    `width` wide that gives the smallest sheet."""
+    sizes = [(img.width + PAD, img.height + PAD) for _, img in frames]
+    widest = max(w for w, _ in sizes)
+    best = None
+    for strip in range(widest, width + PAD + 1, 32):
+        places, height = _max_rects(sizes, strip)
+        if places is None:
+            continue
+        used_w = max(places[i][0] + frames[i][1].width for i in places)
+        used_h = max(places[i][1] + frames[i][1].height for i in places)
+        if best is None or used_w * used_h < best[0]:
+            best = (used_w * used_h, places, used_w, used_h)
+    _, places, used_w, used_h = best
+    sheet = Image.new("RGBA", (used_w, used_h))
     for i, (name, img) in enumerate(frames):
         sheet.paste(img, places[i])
     save_png(root, base + ".png", sheet)
@@ -343,13 +389,14 @@ def ground_band(is_night):
 
 
 def background_sheet(root):
-    frames = [(RES + "index_background.png", sky(False)),
-              (RES + "index_background_night_ipad.png", sky(True))]
-    for n, maker in ((1, cloud_band), (2, far_hills_band), (3, near_hills_band),
-                     (4, ground_band)):
-        frames.append((RES + "index_background%02d.png" % n, maker(False)))
-        frames.append((RES + "index_background%02d_night_ipad.png" % n, maker(True)))
-    pack_sheet(root, "IndexScene/csb/background", frames)
+    # Day and night in sheets of their own: the scene shows one of them and loads only that.
+    bands = ((1, cloud_band), (2, far_hills_band), (3, near_hills_band), (4, ground_band))
+    day = [(RES + "index_background.png", sky(False))]
+    day += [(RES + "index_background%02d.png" % n, maker(False)) for n, maker in bands]
+    pack_sheet(root, "IndexScene/csb/background", day)
+    dark = [(RES + "index_background_night_ipad.png", sky(True))]
+    dark += [(RES + "index_background%02d_night_ipad.png" % n, maker(True)) for n, maker in bands]
+    pack_sheet(root, "IndexScene/csb/background_night", dark)
 
 
 # Birds, stars and flowers ------------------------------------------------------------------------
@@ -676,7 +723,8 @@ def parents_sign():
 
 
 def mask_disc():
-    s = 1200
+    # Drawn at half its size on the screen: the scene doubles it (a stencil needs no detail).
+    s = 600
     img = Image.new("RGBA", (s, s))
     ImageDraw.Draw(img).ellipse([0, 0, s - 1, s - 1], fill=WHITE)
     return img

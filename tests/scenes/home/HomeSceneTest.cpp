@@ -21,6 +21,7 @@
 #include "engine/network/HttpClient.h"
 #include "engine/render/ClippingNode.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
@@ -147,6 +148,28 @@ TEST(HomeSky, NightBefore7AndFrom19DayOtherwise) {
         EXPECT_EQ(home, ui.layer<Index>());
         EXPECT_EQ(row.night, home->isNightScene());
     }
+}
+
+// Day and night have a backdrop sheet each: navigation loads the one of the hour it switched at.
+TEST(HomeSky, AnHourTurnedAfterTheSheetsWereLoadedStillShowsItsOwnSky) {
+    SceneDriver::Options options;
+    options.startSeconds = localTime(18, 59);
+    SceneDriver ui(options);
+    ASSERT_TRUE(ui.booted()) << ui.bootError();
+    ASSERT_TRUE(ui.open(IndexScene));
+    ui.advanceClock(60 * 1000);  // 19:00, with the day's sheet loaded
+    engine::RefPtr<Index> home(
+        Index::create(ControlScene::getInstance()->getSceneInfo(IndexScene)));
+    ASSERT_NE(nullptr, home.get());
+    ASSERT_TRUE(home->isNightScene());
+    bool nightSky = false;
+    for (engine::Node* child : home->getChildren()) {
+        auto* sprite = dynamic_cast<engine::Sprite*>(child);
+        nightSky = nightSky || (sprite != nullptr && sprite->getTexture() != nullptr &&
+                                sprite->getTexture()->getPath().find("background_night.png") !=
+                                    std::string::npos);
+    }
+    EXPECT_TRUE(nightSky) << "the night sky comes from the night's sheet";
 }
 
 // The train ---------------------------------------------------------------------------------------
