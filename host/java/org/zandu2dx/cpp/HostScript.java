@@ -21,7 +21,8 @@ import java.util.regex.Pattern;
  * and makes the scripted replies instead. A reply names the native callback to call and its
  * arguments, which may use ${task} (the "task" member of the JSON argument), ${json.NAME} (any
  * member) and ${argN} (the N-th argument, from 0). A reply with a negative delay is made inside
- * the host call, on the caller's thread; otherwise from a worker thread after the delay.
+ * the host call, on the caller's thread; the others from one worker thread, in the scripted
+ * order, each once its delay from the call has passed (a later one never overtakes an earlier).
  */
 final class HostScript {
     private static final Pattern PLACEHOLDER = Pattern.compile("\\$\\{([^}]+)\\}");
@@ -79,15 +80,23 @@ final class HostScript {
             if (script == null) {
                 return false;
             }
+            long start = System.nanoTime();
+            List<Runnable> later = new ArrayList<>();
             for (Reply reply : script.replies) {
                 String first = expand(reply.first);
                 String second = expand(reply.second);
                 if (reply.delayMs < 0) {
                     AppActivity.deliver(reply.callback, first, second);
                 } else {
-                    HostThreads.later(
-                        reply.delayMs, () -> AppActivity.deliver(reply.callback, first, second));
+                    // As a phone's screen answers: one after the other, in the scripted order.
+                    later.add(() -> {
+                        HostThreads.sleepUntil(start + reply.delayMs * 1_000_000L);
+                        AppActivity.deliver(reply.callback, first, second);
+                    });
                 }
+            }
+            if (!later.isEmpty()) {
+                HostThreads.worker(() -> later.forEach(Runnable::run));
             }
             return true;
         }

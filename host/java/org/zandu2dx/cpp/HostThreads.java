@@ -47,6 +47,14 @@ final class HostThreads {
         });
     }
 
+    /** Sleeps until System.nanoTime() reaches `deadline` (at once when it has). */
+    static void sleepUntil(long deadline) {
+        long left = deadline - System.nanoTime();
+        if (left > 0) {
+            sleep((left + 999_999L) / 1_000_000L);
+        }
+    }
+
     static void sleep(long ms) {
         if (ms <= 0) {
             return;
