@@ -62,8 +62,11 @@ _AUTHORS = [("小河童话社", "河边出版社"), ("林间绘本馆", "森林�
 _INTRODUCTION = "一本关于%s的图画书，适合三到六岁的孩子和爸爸妈妈一起读。"
 
 
-def _picture_books(first, titles, prices, package="feature", pages_from=8, new_count=3,
-                   author_offset=0):
+# The pages of the sample packages (samples/books): a book's record says what its package holds.
+_PACKAGE_PAGES = {"feature": 5, "games": 10, "broken": 5}
+
+
+def _picture_books(first, titles, prices, package="feature", new_count=3, author_offset=0):
     """Books numbered from `first`: every third one is outside the VIP library, the first
     `new_count` are new, the market price is twice the price (at least 6 yuan)."""
     books = []
@@ -71,7 +74,7 @@ def _picture_books(first, titles, prices, package="feature", pages_from=8, new_c
         author, press = _AUTHORS[(i + author_offset) % len(_AUTHORS)]
         books.append(Book(first + i, name, package, price, max(price * 2, 600), author=author,
                           press=press, introduction=_INTRODUCTION % name,
-                          pages=pages_from + i % 9, score=3.5 + (i % 4) * 0.4,
+                          pages=_PACKAGE_PAGES[package], score=3.5 + (i % 4) * 0.4,
                           vip=(i % 3 != 2), new=(i < new_count),
                           color=_PALETTE[i % len(_PALETTE)]))
     return books
@@ -96,7 +99,8 @@ def _books():
              ("配对卡片", 250), ("涂颜色", 0)]
     for i, (name, price) in enumerate(games):
         books.append(Book(201 + i, name, "games", price, 900, author="游戏小屋",
-                          press="彩虹童书", introduction="边玩边读：%s。" % name, pages=6,
+                          press="彩虹童书", introduction="边玩边读：%s。" % name,
+                          pages=_PACKAGE_PAGES["games"],
                           score=4.2, vip=True, new=(i == 0),
                           color=_PALETTE[(i + 2) % len(_PALETTE)]))
     books.append(Book(301, "缺页的书", "broken", 0, 0, introduction="包里少了图片和声音。",

@@ -1,4 +1,6 @@
+import glob
 import json
+import os
 import re
 import unittest
 
@@ -134,6 +136,17 @@ class BookInformation(unittest.TestCase):
         status, headers, package = service.raw(data["bookPlayUrl"])
         self.assertEqual((200, b"PK"), (status, package[:2]))
         self.assertEqual(data["bookSize"], len(package))
+
+    def test_page_counts_are_the_sample_packages_own(self):
+        root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..")
+        for book_id, package in ((101, "feature"), (125, "feature"), (201, "games")):
+            found = glob.glob(os.path.join(root, "samples", "books", package, "**", "json.txt"),
+                              recursive=True)
+            with open(found[0], encoding="utf-8") as source:
+                pages = len(json.load(source)["book"])
+            data = service.get("store/book/%d" % book_id, memberId=member(),
+                               resource="android")[1]["data"]
+            self.assertEqual(pages, data["bookPage"], book_id)
 
     def test_unknown_book_answers_a_non_zero_code(self):
         self.assertNotEqual(0, service.get("store/book/999", memberId=member(),
