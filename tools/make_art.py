@@ -382,5 +382,13 @@ def main():
     bookover.draw(root)
 
 
+def run_alone(draw):
+    """Runs one art module by itself: `draw` paints into the res folder given on the command line,
+    or into the repository's."""
+    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
+        os.path.dirname(os.path.abspath(__file__)), "..", "res")
+    draw(root)
+
+
 if __name__ == "__main__":
     main()

@@ -64,11 +64,6 @@ def pictures(root):
              colour_button(face, rim, True))
 
 
-def main():
-    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
-        os.path.dirname(os.path.abspath(__file__)), "..", "..", "res")
-    pictures(root)
-
-
 if __name__ == "__main__":
-    main()
+    from make_art import run_alone
+    run_alone(pictures)

@@ -66,11 +66,6 @@ def draw(root):
     write_layout(root, "Book/csb/readbook.csb", read_box())
 
 
-def main():
-    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
-        os.path.dirname(os.path.abspath(__file__)), "..", "..", "res")
-    draw(root)
-
-
 if __name__ == "__main__":
-    main()
+    from make_art import run_alone
+    run_alone(draw)

@@ -14,7 +14,6 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 
-import make_art  # noqa: E402
 from make_art import (BLUE, BLUE_DARK, CREAM, EDGE, INK, ORANGE, ORANGE_DARK, RED, WHITE,  # noqa: E402
                       YELLOW, Canvas, panel, save)
 
@@ -114,11 +113,6 @@ def pictures(root):
     save(root, FOLDER + "rest_close_pressed.png", close_button(True))
 
 
-def main():
-    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
-        os.path.dirname(os.path.abspath(make_art.__file__)), "..", "res")
-    pictures(root)
-
-
 if __name__ == "__main__":
-    main()
+    from make_art import run_alone
+    run_alone(pictures)
