@@ -20,17 +20,6 @@ void useProjectResources() {
     ::setenv("ENGINE_RES_DIR", BENCH_SOURCE_DIR, 0);
 }
 
-long long localTime(int hour, int minute) {
-    std::tm t{};
-    t.tm_year = 2027 - 1900;
-    t.tm_mon = 0;
-    t.tm_mday = 15;
-    t.tm_hour = hour;
-    t.tm_min = minute;
-    t.tm_isdst = -1;
-    return static_cast<long long>(std::mktime(&t));
-}
-
 bool logInLocalMember(SceneDriver& ui) {
     bool in = false;
     auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();

@@ -6,6 +6,7 @@
 
 #include "bench/ResidentMemory.h"
 #include "engine/base/Geometry.h"
+#include "support/LocalTime.h"
 #include "support/SceneDriver.h"
 
 namespace benchapp {
@@ -17,8 +18,7 @@ void useProjectResources();
 
 using bench::residentKb;
 
-/// Seconds since the epoch at a local time of day on a fixed date (for day and night).
-long long localTime(int hour, int minute);
+using testsupport::localTime;
 
 /// Logs the local service's seeded member in and waits for the lists to arrive.
 bool logInLocalMember(SceneDriver& ui);

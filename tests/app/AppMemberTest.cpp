@@ -1,6 +1,7 @@
 #include "AppTestSupport.h"
 #include "data/VipNotify.h"
 #include "scenes/home/Load.h"
+#include "support/LocalTime.h"
 
 namespace {
 
@@ -190,16 +191,7 @@ TEST_F(AppMemberTest, SmallHelpers) {
     auto sorted = App::sortMapToVector(std::unordered_map<int, int>{{1, 10}, {2, 30}, {3, 20}});
     EXPECT_EQ((std::vector<std::pair<int, int>>{{2, 30}, {3, 20}, {1, 10}}), sorted);
 
-    auto at = [](int hour, int minute) {
-        std::tm local{};
-        local.tm_year = 2024 - 1900;
-        local.tm_mon = 5;
-        local.tm_mday = 1;
-        local.tm_hour = hour;
-        local.tm_min = minute;
-        local.tm_isdst = -1;
-        return static_cast<long long>(std::mktime(&local));
-    };
+    auto at = [](int hour, int minute) { return testsupport::localTime(hour, minute, 2024, 6, 1); };
     const std::pair<long long, bool> nights[] = {
         {at(6, 59), true}, {at(19, 0), true}, {at(7, 0), false}, {at(18, 59), false}};
     for (const auto& c : nights) {

@@ -30,6 +30,7 @@
 #include "scenes/home/Load.h"
 #include "scenes/home/ShowNotification.h"
 #include "support/AnsweringService.h"
+#include "support/LocalTime.h"
 #include "support/SceneDriver.h"
 
 namespace {
@@ -44,17 +45,7 @@ bool goHome(SceneDriver& ui) {
     return ui.scene() == IndexScene;
 }
 
-/// Seconds since the epoch at a local time of day on a fixed date.
-long long localTime(int hour, int minute) {
-    std::tm t{};
-    t.tm_year = 2027 - 1900;
-    t.tm_mon = 0;
-    t.tm_mday = 15;
-    t.tm_hour = hour;
-    t.tm_min = minute;
-    t.tm_isdst = -1;
-    return static_cast<long long>(std::mktime(&t));
-}
+using testsupport::localTime;
 
 MRWStructMap& cache() {
     return App::GetInstance()->myData;
