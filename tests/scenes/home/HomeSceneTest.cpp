@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "HomeTestSupport.h"
 #include "app/App.h"
 #include "app/Bird.h"
 #include "app/ControlScene.h"
@@ -37,23 +38,11 @@ namespace {
 
 using testsupport::SceneDriver;
 
-/// As the host does: the start scene goes home, pushing itself, so the notices are considered.
-bool goHome(SceneDriver& ui) {
-    ui.postEvent(Load::kGoHomeEvent);
-    if (!ui.drain())
-        return false;
-    return ui.scene() == IndexScene;
-}
+using hometest::cache;
+using hometest::goHome;
+using hometest::setCache;
 
 using testsupport::localTime;
-
-MRWStructMap& cache() {
-    return App::GetInstance()->myData;
-}
-
-void setCache(const char* key, long long number, const std::string& text = "") {
-    MRWStruct::initMapMRWStruct(&cache(), key, number, text, nullptr);
-}
 
 size_t gatewayCount(nettest::AnsweringService* service, const std::string& method) {
     size_t n = 0;
@@ -64,14 +53,8 @@ size_t gatewayCount(nettest::AnsweringService* service, const std::string& metho
     return n;
 }
 
-class HomeTest : public testsupport::SceneTest {
+class HomeTest : public hometest::HomeSceneTest {
 protected:
-    void SetUp() override {
-        testsupport::SceneTest::SetUp();
-        // The daily promotion would cover the scene; the test that wants it deletes the mark.
-        VipNotify::getInstance()->markPromotionClosed();
-    }
-
     SceneDriver::Options options() const override {
         SceneDriver::Options options;
         options.service = SceneDriver::Service::Answering;

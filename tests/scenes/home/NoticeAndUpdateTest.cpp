@@ -3,6 +3,7 @@
 #include <fstream>
 #include <string>
 
+#include "HomeTestSupport.h"
 #include "app/App.h"
 #include "app/MRWLayer.h"
 #include "app/MRWStruct.h"
@@ -24,26 +25,11 @@ namespace {
 
 using testsupport::SceneDriver;
 
-/// As the host does: the start scene goes home, pushing itself, so the notices are considered.
-bool goHome(SceneDriver& ui) {
-    ui.postEvent(Load::kGoHomeEvent);
-    if (!ui.drain())
-        return false;
-    return ui.scene() == IndexScene;
-}
+using hometest::goHome;
+using hometest::setCache;
 
-void setCache(const char* key, long long number, const std::string& text = "") {
-    MRWStruct::initMapMRWStruct(&App::GetInstance()->myData, key, number, text, nullptr);
-}
-
-class NoticeTest : public testsupport::SceneTest {
+class NoticeTest : public hometest::HomeSceneTest {
 protected:
-    void SetUp() override {
-        testsupport::SceneTest::SetUp();
-        // The daily VIP promotion would cover the notices.
-        VipNotify::getInstance()->markPromotionClosed();
-    }
-
     SceneDriver::Options options() const override {
         SceneDriver::Options options;
         options.service = SceneDriver::Service::Answering;

@@ -42,9 +42,7 @@ protected:
     }
     void SetUp() override {
         testsupport::SceneTest::SetUp();
-        SceneInfo* record = ControlScene::getInstance()->getSceneInfo(BookRoomScene);
-        record->delData("bookMode");
-        record->delData("currentPageNumber");
+        shelftest::forgetShelfPlace();
         ASSERT_TRUE(logIn());
     }
 

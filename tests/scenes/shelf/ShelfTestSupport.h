@@ -66,6 +66,14 @@ inline void unpackFakeBook(int id) {
     std::ofstream(path) << "{}";
 }
 
+/// The scene records live for the whole program: forgets the shelf's tab and page of an earlier
+/// test.
+inline void forgetShelfPlace() {
+    SceneInfo* record = ControlScene::getInstance()->getSceneInfo(BookRoomScene);
+    record->delData("bookMode");
+    record->delData("currentPageNumber");
+}
+
 /// The shelf's screens with the answering service standing in for the server, a signed-in
 /// member (not a guest) and the stand-in host (the network checks ask it).
 class ShelfTest : public testsupport::SceneTest {
@@ -80,10 +88,7 @@ protected:
     }
     void SetUp() override {
         testsupport::SceneTest::SetUp();
-        // The scene records live for the whole program: no tab or page from an earlier test.
-        SceneInfo* record = ControlScene::getInstance()->getSceneInfo(BookRoomScene);
-        record->delData("bookMode");
-        record->delData("currentPageNumber");
+        forgetShelfPlace();
         signIn(false);
         setLibrary({});
     }
