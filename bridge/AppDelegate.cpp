@@ -19,8 +19,8 @@
 #include "engine/platform/FileUtils.h"
 #include "player/AudioPlayer.h"
 #include "player/BookParser.h"
-#include "scenes/home/Load.h"
-#include "scenes/store/MRWBookOver.h"
+#include "scenes/bookover/MRWBookOver.h"
+#include "scenes/start/Load.h"
 
 namespace {
 

@@ -35,7 +35,7 @@ public:
     std::vector<VipTypeData*> getCards();
     size_t getCardCount();
 
-    // ---- The card offer and its payment (scenes/store/BuyVipScreens.cpp; render thread) ----
+    // ---- The card offer and its payment (scenes/purchase/BuyVipScreens.cpp; render thread) ----
 
     /// Opens the card offer: at once with the cards held, else after the server's VIP
     /// information (behind a wait overlay it puts up itself). Empties `done` and `failed`; the

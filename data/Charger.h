@@ -32,7 +32,7 @@ public:
     bool haveData();
     size_t getDataCount();
 
-    // ---- The recharge layer (scenes/store/ChargerScreens.cpp; render thread) ----
+    // ---- The recharge layer (scenes/purchase/ChargerScreens.cpp; render thread) ----
 
     /// Opens the recharge layer over the running scene: at once with six offers held, else
     /// after the server's offers. The opener then sets `afterRecharge`.

@@ -24,7 +24,7 @@ public:
     /// The singleton, made on first use.
     static MRWBuyBook* GetInstance();
 
-    // ---- The purchase: its flow and dialogs are screens (scenes/store/MRWBuyBookScreens.cpp) ----
+    // ---- The purchase: its flow and dialogs are screens (scenes/purchase/MRWBuyBookScreens.cpp) ----
 
     void init(int bookId, int memberId);
     /// Buys a book for the member in use: balance, red packets and the book's information, the

@@ -24,7 +24,7 @@ public:
     /// own call was given, whatever later calls keep here.
     void backgroundThreadRentBook(int bookId, int memberId, std::function<void()> done);
 
-    /// Rents the book after a confirmation (scenes/store/MRWRentBookScreens.cpp): its name
+    /// Rents the book after a confirmation (scenes/purchase/MRWRentBookScreens.cpp): its name
     /// behind a wait overlay, a box with the name and the VIP days left, then the rent. `done`
     /// runs after a successful rent while `life` (the opening screen's) lasts; the records are
     /// kept either way.

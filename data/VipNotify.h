@@ -27,7 +27,7 @@ public:
     bool controlVipxufei();
     /// The promotion box for the caller to add (data/VipNotifyChecks.cpp decides when);
     /// after a guest's buy-and-log-in the VIP cards instead, already on the running scene, and
-    /// null. Screens: scenes/home/VipNotifyBoxes.cpp.
+    /// null. Screens: scenes/notices/VipNotifyBoxes.cpp.
     engine::Node* VipNotifyLayer();
     /// The VIP statistics box for the caller to add.
     engine::Node* VipTimeOutLayer();

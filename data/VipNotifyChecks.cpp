@@ -1,5 +1,5 @@
 // When the VIP notices are due: the daily promotion and the staged renewal reminder. The boxes
-// themselves are screens (scenes/home/VipNotifyBoxes.cpp).
+// themselves are screens (scenes/notices/VipNotifyBoxes.cpp).
 
 #include "app/MRWLayer.h"
 #include "data/MRWVisitor.h"

@@ -24,9 +24,9 @@
 #include "data/VipNotify.h"
 #include "engine/base/Director.h"
 #include "engine/render/Renderer.h"
-#include "scenes/home/BookRoom.h"
-#include "scenes/home/Load.h"
-#include "scenes/store/MRWTableViewBookInfoComment.h"
+#include "scenes/detail/MRWTableViewBookInfoComment.h"
+#include "scenes/shelf/BookRoom.h"
+#include "scenes/start/Load.h"
 #include "support/AnsweringService.h"
 
 namespace {

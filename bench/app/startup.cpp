@@ -26,7 +26,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
-#include "scenes/home/Load.h"
+#include "scenes/start/Load.h"
 
 namespace {
 

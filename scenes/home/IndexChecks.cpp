@@ -29,7 +29,7 @@
 #include "engine/ui/ImageView.h"
 #include "net/AppHttp.h"
 #include "scenes/home/Index.h"
-#include "scenes/home/ShowNotification.h"
+#include "scenes/notices/ShowNotification.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "data/BookCache.h"
 #include "data/BookCityCache.h"
 #include "data/BookStoreCache.h"
+#include "data/BuyVip.h"
 #include "data/CityButtonInfo.h"
 #include "data/LoginControl.h"
 #include "data/MRWVisitor.h"
@@ -28,10 +29,9 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
 #include "net/AppHttp.h"
-#include "scenes/StandInScene.h"
+#include "scenes/kit/LayoutButton.h"
+#include "scenes/kit/StandInScene.h"
 #include "scenes/store/BookStoreCarousel.h"
-#include "data/BuyVip.h"
-#include "scenes/store/LayoutButton.h"
 
 namespace {
 

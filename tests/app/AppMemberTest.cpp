@@ -1,6 +1,6 @@
 #include "AppTestSupport.h"
 #include "data/VipNotify.h"
-#include "scenes/home/Load.h"
+#include "scenes/start/Load.h"
 #include "support/LocalTime.h"
 
 namespace {

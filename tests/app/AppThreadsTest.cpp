@@ -6,7 +6,7 @@
 #include "data/MRWDownloadImages.h"
 #include "engine/scene/Layer.h"
 #include "net/AppHttp.h"
-#include "scenes/home/RestRemind.h"
+#include "scenes/rest/RestRemind.h"
 #include "support/WaitFor.h"
 
 namespace {

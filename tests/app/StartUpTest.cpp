@@ -13,7 +13,7 @@
 #include "engine/platform/AppWindow.h"
 #include "engine/scene/Layer.h"
 #include "player/BookParser.h"
-#include "scenes/home/Load.h"
+#include "scenes/start/Load.h"
 
 namespace {
 

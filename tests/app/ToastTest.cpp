@@ -4,8 +4,8 @@
 #include "app/MRWLayer.h"
 #include "engine/events/TouchInjector.h"
 #include "engine/ui/Text.h"
-#include "scenes/home/Login.h"
-#include "scenes/home/Load.h"
+#include "scenes/login/Login.h"
+#include "scenes/start/Load.h"
 
 namespace {
 

@@ -33,7 +33,7 @@
 #include "net/ServerApi.h"
 #include "player/BookParser.h"
 #include "player/PageLayer.h"
-#include "scenes/home/Load.h"
+#include "scenes/start/Load.h"
 #include "support/ReadingSession.h"
 
 namespace e2e {

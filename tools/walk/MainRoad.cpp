@@ -17,7 +17,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/ListView.h"
 #include "host/EngineLoop.h"
-#include "scenes/store/CityButton.h"
+#include "scenes/city/CityButton.h"
 #include "tools/walk/Road.h"
 #include "tools/walk/UiProbe.h"
 

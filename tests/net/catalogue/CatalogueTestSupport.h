@@ -16,7 +16,7 @@
 #include "engine/events/Event.h"
 #include "engine/events/EventDispatcher.h"
 #include "net/ServerApi.h"
-#include "scenes/home/Load.h"
+#include "scenes/start/Load.h"
 #include "support/LoopbackServers.h"
 
 namespace cattest {

@@ -20,7 +20,7 @@
 #include "engine/events/EventListener.h"
 #include "net/AppHttp.h"
 #include "net/ServerApi.h"
-#include "scenes/home/Load.h"
+#include "scenes/start/Load.h"
 #include "support/AnsweringService.h"
 
 namespace librarytest {

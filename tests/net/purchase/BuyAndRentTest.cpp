@@ -8,7 +8,7 @@
 #include "data/MyBook.h"
 #include "data/SetBook.h"
 #include "data/User.h"
-#include "scenes/home/Load.h"
+#include "scenes/start/Load.h"
 
 namespace {
 

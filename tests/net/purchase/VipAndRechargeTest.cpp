@@ -14,7 +14,7 @@
 #include "engine/events/TouchInjector.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "scenes/store/XZLayer.h"
+#include "scenes/purchase/XZLayer.h"
 
 namespace {
 

@@ -18,12 +18,12 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
 #include "player/BookParser.h"
+#include "scenes/bookover/MRWBookOver.h"
+#include "scenes/detail/BookInfo.h"
+#include "scenes/detail/MRWTableViewBookInfoComment.h"
+#include "scenes/detail/SendComment.h"
+#include "scenes/kit/PopupKit.h"
 #include "scenes/purchases/PurchaseTestSupport.h"
-#include "scenes/store/BookInfo.h"
-#include "scenes/store/MRWBookOver.h"
-#include "scenes/store/MRWTableViewBookInfoComment.h"
-#include "scenes/store/PopupKit.h"
-#include "scenes/store/SendComment.h"
 
 namespace {
 

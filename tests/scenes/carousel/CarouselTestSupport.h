@@ -27,7 +27,7 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
 #include "net/ServerApi.h"
-#include "scenes/home/Load.h"
+#include "scenes/start/Load.h"
 #include "scenes/store/BookStoreCarousel.h"
 #include "support/HeldClock.h"
 #include "support/LoopbackServers.h"

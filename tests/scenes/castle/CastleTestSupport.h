@@ -16,7 +16,7 @@
 #include "engine/events/EventListener.h"
 #include "engine/render/Image.h"
 #include "engine/render/SpriteFrameCache.h"
-#include "scenes/store/CityButton.h"
+#include "scenes/city/CityButton.h"
 #include "support/LoopbackServers.h"
 
 namespace castletest {

@@ -19,7 +19,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Scene.h"
 #include "host/HostScript.h"
-#include "scenes/home/BabyCenter.h"
+#include "scenes/child/BabyCenter.h"
 #include "support/AnsweringService.h"
 #include "support/SceneDriver.h"
 

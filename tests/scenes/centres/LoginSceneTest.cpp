@@ -9,7 +9,7 @@
 #include "app/MySceneName.h"
 #include "data/User.h"
 #include "engine/ui/Widget.h"
-#include "scenes/home/Login.h"
+#include "scenes/login/Login.h"
 #include "support/SceneDriver.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/ListView.h"
-#include "scenes/store/MRWTableViewBookInfoComment.h"
+#include "scenes/detail/MRWTableViewBookInfoComment.h"
 
 namespace detailtest {
 namespace {

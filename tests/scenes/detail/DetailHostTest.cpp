@@ -13,8 +13,8 @@
 #include "host/HostScript.h"
 #include "net/AppHttp.h"
 #include "player/BookParser.h"
-#include "scenes/store/BookInfoControl.h"
-#include "scenes/store/SendComment.h"
+#include "scenes/detail/BookInfoControl.h"
+#include "scenes/detail/SendComment.h"
 
 namespace detailtest {
 namespace {

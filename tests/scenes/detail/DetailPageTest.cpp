@@ -14,8 +14,8 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/ListView.h"
 #include "net/AppHttp.h"
-#include "scenes/store/BookInfoControl.h"
-#include "scenes/store/MRWTableViewBookInfoComment.h"
+#include "scenes/detail/BookInfoControl.h"
+#include "scenes/detail/MRWTableViewBookInfoComment.h"
 
 namespace detailtest {
 namespace {

@@ -14,9 +14,9 @@
 #include "e2e/LocalService.h"
 #include "net/AppHttp.h"
 #include "player/BookParser.h"
-#include "scenes/store/BookInfoControl.h"
-#include "scenes/store/MRWTableViewBookInfoComment.h"
-#include "scenes/store/SendComment.h"
+#include "scenes/detail/BookInfoControl.h"
+#include "scenes/detail/MRWTableViewBookInfoComment.h"
+#include "scenes/detail/SendComment.h"
 
 namespace detailtest {
 namespace {

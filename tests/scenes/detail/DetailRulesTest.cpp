@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/CommentRows.h"
-#include "scenes/store/BookInfoRules.h"
+#include "scenes/detail/BookInfoRules.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "player/BookParser.h"
-#include "scenes/store/BookInfo.h"
+#include "scenes/detail/BookInfo.h"
 #include "support/AnsweringService.h"
 #include "support/LoopbackServers.h"
 #include "support/SceneDriver.h"

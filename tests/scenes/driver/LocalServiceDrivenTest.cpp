@@ -8,7 +8,7 @@
 #include "data/CityButtonInfo.h"
 #include "engine/scene/Scene.h"
 #include "net/AppHttp.h"
-#include "scenes/store/CityButton.h"
+#include "scenes/city/CityButton.h"
 #include "support/SceneDriver.h"
 
 namespace {

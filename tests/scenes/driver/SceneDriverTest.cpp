@@ -11,9 +11,9 @@
 #include "engine/base/Director.h"
 #include "engine/render/Image.h"
 #include "engine/scene/Scene.h"
-#include "scenes/home/BookRoom.h"
 #include "scenes/home/Index.h"
-#include "scenes/home/Load.h"
+#include "scenes/shelf/BookRoom.h"
+#include "scenes/start/Load.h"
 #include "support/SceneDriver.h"
 
 namespace {

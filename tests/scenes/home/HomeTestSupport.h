@@ -6,7 +6,7 @@
 #include "app/MRWStruct.h"
 #include "app/MySceneName.h"
 #include "data/VipNotify.h"
-#include "scenes/home/Load.h"
+#include "scenes/start/Load.h"
 #include "support/SceneDriver.h"
 
 namespace hometest {

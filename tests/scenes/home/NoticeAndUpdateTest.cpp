@@ -16,9 +16,9 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/LoadingBar.h"
 #include "scenes/home/Index.h"
-#include "scenes/home/Load.h"
-#include "scenes/home/ShowNotification.h"
-#include "scenes/home/UpdateVersion.h"
+#include "scenes/notices/ShowNotification.h"
+#include "scenes/notices/UpdateVersion.h"
+#include "scenes/start/Load.h"
 #include "support/SceneDriver.h"
 
 namespace {

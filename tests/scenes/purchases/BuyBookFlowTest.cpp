@@ -5,7 +5,7 @@
 #include "PurchaseTestSupport.h"
 #include "data/Charger.h"
 #include "data/MyBook.h"
-#include "scenes/store/PurchaseRules.h"
+#include "scenes/purchase/PurchaseRules.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "app/AppTestSupport.h"
 #include "data/RedPacketRule.h"
 #include "data/VipNotifyRules.h"
-#include "scenes/store/PurchaseRules.h"
+#include "scenes/purchase/PurchaseRules.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include "data/VipNotify.h"
 #include "data/VipNotifyRules.h"
 #include "engine/scene/Scene.h"
-#include "scenes/store/PurchaseRules.h"
-#include "scenes/store/RedPacketList.h"
-#include "scenes/store/XZLayer.h"
+#include "scenes/purchase/PurchaseRules.h"
+#include "scenes/purchase/RedPacketList.h"
+#include "scenes/purchase/XZLayer.h"
 
 namespace {
 

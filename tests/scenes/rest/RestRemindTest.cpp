@@ -11,7 +11,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "scenes/home/RestRemind.h"
+#include "scenes/rest/RestRemind.h"
 
 namespace {
 

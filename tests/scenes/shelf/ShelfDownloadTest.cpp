@@ -24,8 +24,8 @@
 #include "engine/ui/Text.h"
 #include "net/AppHttp.h"
 #include "player/PageLayer.h"
-#include "scenes/home/BookRoom.h"
 #include "scenes/home/Index.h"
+#include "scenes/shelf/BookRoom.h"
 
 namespace {
 

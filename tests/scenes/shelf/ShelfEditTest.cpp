@@ -9,7 +9,7 @@
 
 #include "ShelfTestSupport.h"
 #include "app/App.h"
-#include "scenes/home/BookRoom.h"
+#include "scenes/shelf/BookRoom.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "app/SceneInfo.h"
 #include "data/ReadBook.h"
 #include "engine/render/Label.h"
-#include "scenes/home/BookRoom.h"
+#include "scenes/shelf/BookRoom.h"
 
 namespace {
 

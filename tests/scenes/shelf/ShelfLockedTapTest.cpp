@@ -8,7 +8,7 @@
 #include "app/App.h"
 #include "app/ControlScene.h"
 #include "app/SceneInfo.h"
-#include "scenes/home/BookRoom.h"
+#include "scenes/shelf/BookRoom.h"
 
 namespace {
 

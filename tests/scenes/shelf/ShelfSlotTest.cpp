@@ -17,7 +17,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
-#include "scenes/home/BookRoom.h"
+#include "scenes/shelf/BookRoom.h"
 
 namespace {
 

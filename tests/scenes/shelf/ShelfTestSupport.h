@@ -16,7 +16,7 @@
 #include "engine/base/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/ImageView.h"
-#include "scenes/home/BookRoom.h"
+#include "scenes/shelf/BookRoom.h"
 #include "support/AnsweringService.h"
 #include "support/SceneDriver.h"
 

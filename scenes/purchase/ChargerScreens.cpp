@@ -1,0 +1,231 @@
+// The recharge layer: six offers from the server, the payment channel and the host's payment.
+// The recharge's data lives in data/Charger.h.
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "app/App.h"
+#include "app/CrossPlatform.h"
+#include "app/MRWLayer.h"
+#include "app/MRWSound.h"
+#include "app/Toast.h"
+#include "data/ChargeData.h"
+#include "data/Charger.h"
+#include "engine/base/Director.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/render/LabelAtlas.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Widget.h"
+#include "net/AppHttp.h"
+#include "scenes/kit/PopupKit.h"
+#include "scenes/purchase/PurchaseRules.h"
+#include "scenes/purchase/XZLayer.h"
+
+namespace {
+
+constexpr int kOfferWaitTag = 1009;
+constexpr int kOfferCount = 6;
+const char* const kDigits = "Pay/res/charge_number.png";
+constexpr int kDigitWidth = 34;
+constexpr int kDigitHeight = 50;
+constexpr float kUnitGap = 4;
+
+// The recharge layer while it is open.
+engine::Node* g_layer = nullptr;
+// The latest request for the offers; only its answer opens the layer.
+int g_offerRequest = 0;
+
+void playButton() {
+    MRWSound::getInstance()->playButtonSound();
+}
+
+void closeLayer() {
+    PopupKit::remove(g_layer);
+    g_layer = nullptr;
+}
+
+void showChannel(engine::Node* root, int channel) {
+    PopupKit::setPicture(
+        root, "Image_11",
+        channel == 0 ? "Pay/res/ApplePay_weixin_sel_667h.png" : "Pay/res/ApplePay_weixin_667h.png");
+    PopupKit::setPicture(root, "Image_12",
+                         channel == 0 ? "Pay/res/ApplePay_zhifubao_667h.png"
+                                      : "Pay/res/ApplePay_zhifubao_sel_667h.png");
+}
+
+// The offer's amount in the number atlas, centred with its currency word beside it.
+void showAmount(engine::Node* node, int yuan) {
+    engine::Node* holder = PopupKit::child(node, "AtlasLabel_1");
+    if (holder == nullptr)
+        return;
+    auto* digits = dynamic_cast<engine::LabelAtlas*>(holder->getChildByName("digits"));
+    if (digits == nullptr) {
+        digits = engine::LabelAtlas::create("", kDigits, kDigitWidth, kDigitHeight, '0');
+        if (digits == nullptr)
+            return;
+        digits->setName("digits");
+        holder->addChild(digits);
+    }
+    digits->setString(std::to_string(yuan));
+    engine::Node* unit = PopupKit::child(node, "yuan");
+    float unitWidth = unit != nullptr ? unit->getContentSize().width + kUnitGap : 0;
+    engine::Size area = holder->getContentSize();
+    float width = digits->getContentSize().width;
+    float left = (area.width - width - unitWidth) / 2;
+    digits->setAnchorPoint(engine::Vec2::ZERO);
+    digits->setPosition(engine::Vec2(left, (area.height - kDigitHeight) / 2));
+    if (unit != nullptr) {
+        engine::Vec2 corner =
+            holder->getPosition() - engine::Vec2(area.width * holder->getAnchorPoint().x,
+                                                 area.height * holder->getAnchorPoint().y);
+        unit->setAnchorPoint(engine::Vec2(0, 0.5f));
+        unit->setPosition(corner + engine::Vec2(left + width + kUnitGap, area.height / 2 - 4));
+    }
+}
+
+void pay() {
+    playButton();
+    closeLayer();
+    Charger* charger = Charger::getInstance();
+    ChargeData* offer = charger->getData(charger->selectedPosition);
+    if (offer == nullptr || !PurchaseRules::offerPayable(offer->id, offer->realPrice)) {
+        Toast::create(App::getString("XUANZHECHONGZHIJINE"), true, 3);
+        return;
+    }
+    int bonus = offer->couponAmount;
+    // A host that answers one payment twice gets one answer taken.
+    auto answered = std::make_shared<std::atomic<bool>>(false);
+    CrossPlatform::getInstance()->pay(
+        App::getMemberId(), offer->id, "recharge",
+        PurchaseRules::chargeChannelText(charger->payChannel),
+        [answered, bonus](const std::string&) {
+            if (answered->exchange(true))
+                return;
+            PopupKit::later([bonus]() {
+                MRWLayer::sendNotify("refershBalanceAndShowRedPacket", "", -999);
+                MRWLayer::sendNotify("CallBackPaySuccessGoToBuyBook", "", -999);
+                std::function<void()> after = Charger::getInstance()->afterRecharge;
+                if (after)
+                    after();
+                if (bonus > 0)
+                    XZLayer::safe_ShowShareRedPacket(PurchaseRules::wonText(bonus));
+            });
+        },
+        [answered](const std::string& reply) {
+            if (answered->exchange(true))
+                return;
+            std::map<std::string, std::string> fields;
+            MRWLayer::TraversingJson(reply, fields);
+            std::string error = fields["error"];
+            Toast::create(error.empty() ? App::getString("QUXIAOCAOZUO") : error.c_str(), true, 3);
+        });
+}
+
+}  // namespace
+
+void Charger::show() {
+    if (haveData()) {
+        PopupKit::addToScene(newChargeLayer());
+        return;
+    }
+    httpCallChargeLayer();
+}
+
+void Charger::httpCallChargeLayer() {
+    // The layer opens on this request's own answer ("setNodePrice"), whatever closes the overlay
+    // meanwhile; the member's tap on the overlay gives it up.
+    int request = ++g_offerRequest;
+    std::shared_ptr<PopupKit::WaitPicture> wait = PopupKit::WaitPicture::show();
+    PopupKit::listenOnce(PopupKit::runningScene(), "setNodePrice", [request, wait](int) {
+        wait->done();
+        if (request != g_offerRequest || wait->tappedAway() || g_layer != nullptr)
+            return;
+        PopupKit::addToScene(Charger::getInstance()->newChargeLayer());
+    });
+    AppHttp::getInstance()->httpChargerInfo(kOfferWaitTag);
+}
+
+engine::Node* Charger::newChargeLayer() {
+    engine::Node* root = PopupKit::layout("Pay/csb/paylayer.csb");
+    if (root == nullptr)
+        return nullptr;
+    PopupKit::centre(root, root);
+    closeLayer();
+    g_layer = root;
+    PopupKit::whenGone(root, [root]() {
+        if (g_layer == root)
+            g_layer = nullptr;
+    });
+    if (auto* mask = dynamic_cast<engine::ui::Widget*>(root->getChildByName("bg_Imgview")))
+        mask->setTouchEnabled(true);
+    for (int k = 0; k < kOfferCount; ++k) {
+        ChargeData* offer = getData(k);
+        if (offer == nullptr) {
+            // An empty place is held, so that a built layer counts six and later openings use
+            // the offers held without asking again.
+            offer = ChargeData::create();
+            offer->position = k;
+            addData(offer);
+        }
+        setNode(root->getChildByName("FileNode_" + std::to_string(k)), offer);
+    }
+    showChannel(root, payChannel);
+    PopupKit::onClick(dynamic_cast<engine::ui::Widget*>(root->getChildByName("Image_11")),
+                      [root]() {
+                          playButton();
+                          showChannel(root, 0);
+                          Charger::getInstance()->payChannel = 0;
+                      });
+    PopupKit::onClick(dynamic_cast<engine::ui::Widget*>(root->getChildByName("Image_12")),
+                      [root]() {
+                          playButton();
+                          showChannel(root, 1);
+                          Charger::getInstance()->payChannel = 1;
+                      });
+    PopupKit::onClick(dynamic_cast<engine::ui::Widget*>(root->getChildByName("close_btn")), []() {
+        playButton();
+        closeLayer();
+    });
+    PopupKit::onGuardedClick(dynamic_cast<engine::ui::Widget*>(root->getChildByName("pay_btn")),
+                             "zhifuTime", pay);
+    return root;
+}
+
+void Charger::setNode(engine::Node* node, ChargeData* offer) {
+    if (node == nullptr || offer == nullptr)
+        return;
+    // A place the server left empty is neither shown nor chosen.
+    bool payable = PurchaseRules::offerPayable(offer->id, offer->realPrice);
+    node->setVisible(payable);
+    if (!payable)
+        return;
+    int position = offer->position;
+    PopupKit::setVisible(node, "sel", selectedPosition == position);
+    showAmount(node, offer->realPrice / 100);
+    engine::Node* ribbon = PopupKit::child(node, "Image_1");
+    engine::Node* dimRibbon = PopupKit::child(node, "Image_2");
+    engine::Node* bonus = PopupKit::child(node, "Text_1");
+    if (ribbon == nullptr || dimRibbon == nullptr || bonus == nullptr)
+        return;
+    bool hasBonus = offer->couponAmount > 0;
+    ribbon->setVisible(hasBonus);
+    dimRibbon->setVisible(hasBonus && selectedPosition != position);
+    bonus->setVisible(hasBonus);
+    if (hasBonus)
+        PopupKit::setText(node, "Text_1", PurchaseRules::bonusText(offer->couponAmount));
+    PopupKit::setText(node, "Text_2", PurchaseRules::offerPriceText(offer->realPrice));
+    PopupKit::onClick(dynamic_cast<engine::ui::Widget*>(PopupKit::child(node, "Image_58")),
+                      [position]() {
+                          playButton();
+                          Charger::getInstance()->selectedPosition = position;
+                          MRWLayer::sendNotify("ChargerLayerSelectNode", "", -999);
+                      });
+    engine::Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(node);
+    PopupKit::listen(node, "ChargerLayerSelectNode", [node, position](int) {
+        Charger* charger = Charger::getInstance();
+        charger->setNode(node, charger->getData(position));
+    });
+}

@@ -1,0 +1,26 @@
+#include "scenes/purchase/XZLayer.h"
+
+#include <utility>
+
+#include "app/MRWLayer.h"
+#include "engine/ui/Widget.h"
+#include "scenes/kit/PopupKit.h"
+
+const char* const XZLayer::kLayerName = "showShareRedPacket";
+
+void XZLayer::safe_ShowShareRedPacket(std::string text) {
+    PopupKit::later([text = std::move(text)]() {
+        MRWLayer* box = PopupKit::popup(kLayerName, "MessageBox/csb/fxz_box.csb");
+        if (box == nullptr)
+            return;
+        // The mask and the envelope take the touches meant for what lies below.
+        for (const char* name : {"Image_6", "Image_1"}) {
+            if (engine::ui::Widget* cover = box->findControl(name))
+                cover->setTouchEnabled(true);
+        }
+        PopupKit::setText(box->getParentNode(), "Text_2", text);
+        PopupKit::onClick(box->findControl("Image_4"), [box]() { PopupKit::remove(box); });
+        box->setName(kLayerName);
+        PopupKit::show(box, kZOrder);
+    });
+}
