@@ -28,7 +28,7 @@
 #include "scenes/detail/MRWTableViewBookInfoComment.h"
 #include "scenes/detail/SendComment.h"
 #include "scenes/home/Index.h"
-#include "scenes/kit/PopupKit.h"
+#include "scenes/kit/ScreenPopups.h"
 #include "scenes/parents/Parent.h"
 
 namespace {
@@ -50,7 +50,7 @@ bool guest() {
 }
 
 engine::ui::Widget* widget(engine::Node* root, const std::string& name) {
-    return dynamic_cast<engine::ui::Widget*>(PopupKit::child(root, name));
+    return dynamic_cast<engine::ui::Widget*>(ScreenKit::child(root, name));
 }
 
 void readOn() {
@@ -80,7 +80,7 @@ void placeInvite(engine::Node* root) {
     const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
     button->setAnchorPoint(engine::Vec2(1, 0));
     button->setPosition(engine::Vec2((visible.width + kDesignWidth) / 2, 50));
-    PopupKit::onClick(button, invite);
+    ScreenKit::onTap(button, invite);
 }
 
 // A purchase or a card offer goes first through the guest's log-in hint (a guest may go on as a
@@ -108,7 +108,7 @@ MRWLayer* buildPage(const std::string& className, const std::string& csb,
         App::log("MRWBookOver: cannot build " + csb);
         return nullptr;
     }
-    engine::Scene* scene = PopupKit::runningScene();
+    engine::Scene* scene = ScreenKit::runningScene();
     if (scene == nullptr) {
         App::log("MRWBookOver: no running scene for " + csb);
         return nullptr;
@@ -117,7 +117,7 @@ MRWLayer* buildPage(const std::string& className, const std::string& csb,
     // opened from the page shows over it; the purchase pop-ups go over both.
     engine::Node* host = scene->getChildByTag(kScreenLayerTag);
     engine::Node* parent = host != nullptr ? host : scene;
-    PopupKit::centre(page, page->getParentNode());
+    ScreenKit::centre(page, page->getParentNode());
     parent->addChild(page, MRWLayer::popupZOrder(parent));
     over()->m_isShowing = true;
     return page;
@@ -130,7 +130,7 @@ void showComments(engine::Node* root, int memberFilter, const std::string& empty
     auto* list = dynamic_cast<MRWTableViewBookInfoComment*>(
         root->getChildByTag(MRWBookOver::kCommentListTag));
     if (list == nullptr) {
-        engine::Node* place = PopupKit::child(root, "ListView_1");
+        engine::Node* place = ScreenKit::child(root, "ListView_1");
         list = MRWTableViewBookInfoComment::create();
         if (place == nullptr || list == nullptr)
             return;
@@ -141,10 +141,10 @@ void showComments(engine::Node* root, int memberFilter, const std::string& empty
         root->addChild(list, place->getLocalZOrder());
     }
     const bool none = list->loadData(over()->m_bookId, memberFilter).empty();
-    PopupKit::setVisible(root, "Sprite_4", none);
-    PopupKit::setVisible(root, emptyTextName, none);
+    ScreenKit::setVisible(root, "Sprite_4", none);
+    ScreenKit::setVisible(root, emptyTextName, none);
     if (none)
-        PopupKit::setText(root, emptyTextName, App::getString(emptyKey));
+        ScreenKit::setText(root, emptyTextName, App::getString(emptyKey));
 }
 
 void askForComments(int memberFilter) {
@@ -156,9 +156,9 @@ void askForComments(int memberFilter) {
 // Read on for a bought book or a VIP, else the two offers.
 void showOffers(engine::Node* root) {
     const bool reads = over()->m_isUserVip || over()->m_isBought;
-    PopupKit::setVisible(root, "Button_7", reads);
-    PopupKit::setVisible(root, "Button_4", !reads);
-    PopupKit::setVisible(root, "Button_5", !reads);
+    ScreenKit::setVisible(root, "Button_7", reads);
+    ScreenKit::setVisible(root, "Button_4", !reads);
+    ScreenKit::setVisible(root, "Button_5", !reads);
 }
 
 // The box after a purchase, over the whole visible screen.
@@ -179,9 +179,9 @@ void wireBoughtBox(engine::Node* root) {
     if (box == nullptr)
         return;
     auto close = [box] { box->setVisible(false); };
-    PopupKit::onClick(box, close);
-    PopupKit::onClick(widget(box, "Button_2"), close);
-    PopupKit::onClick(widget(box, "Button_3"), [close] {
+    ScreenKit::onTap(box, close);
+    ScreenKit::onTap(widget(box, "Button_2"), close);
+    ScreenKit::onTap(widget(box, "Button_3"), [close] {
         close();
         readOn();
     });
@@ -197,10 +197,10 @@ MRWLayer* MRWBookOver::tryReadBookOverLayer() {
     engine::Node* root = page->getParentNode();
     const int bookId = m_bookId;
 
-    PopupKit::listen(page, "showCommentListView", [root](int) {
+    ScreenKit::listen(page, "showCommentListView", [root](int) {
         showComments(root, -1, "Text_2", "HAIMEIYOURENPINGLUNGUOCISHU");
     });
-    PopupKit::listen(page, "referBookOver", [root](int) {
+    ScreenKit::listen(page, "referBookOver", [root](int) {
         if (!guest() && User::getInstance()->getVip())
             over()->m_isUserVip = true;
         showOffers(root);
@@ -217,8 +217,8 @@ MRWLayer* MRWBookOver::tryReadBookOverLayer() {
             },
             logIn, life->watch());
     };
-    PopupKit::onGuardedClick(widget(root, "Button_4"), "goumaiwanzhengbanTime",
-                             [page, buy] { throughGuestAndGate(page, buy); });
+    ScreenKit::onGuardedTap(widget(root, "Button_4"), "goumaiwanzhengbanTime",
+                            [page, buy] { throughGuestAndGate(page, buy); });
 
     auto cards = [page, bookId] {
         if (engine::Node* offer = BuyVip::getInstance()->show())
@@ -231,10 +231,10 @@ MRWLayer* MRWBookOver::tryReadBookOverLayer() {
             MRWLayer::sendNotify("referBookOver", "", -999);
         };
     };
-    PopupKit::onGuardedClick(widget(root, "Button_5"), "goumainiankaTime",
-                             [page, cards] { throughGuestAndGate(page, cards); });
+    ScreenKit::onGuardedTap(widget(root, "Button_5"), "goumainiankaTime",
+                            [page, cards] { throughGuestAndGate(page, cards); });
 
-    PopupKit::onClick(widget(root, "Button_7"), readOn);
+    ScreenKit::onTap(widget(root, "Button_7"), readOn);
     placeInvite(root);
     wireBoughtBox(root);
     askForComments(-1);
@@ -248,20 +248,20 @@ MRWLayer* MRWBookOver::readBookOverLayer() {
         return nullptr;
     engine::Node* root = page->getParentNode();
     const int bookId = m_bookId;
-    auto* all = dynamic_cast<engine::ui::ImageView*>(PopupKit::child(root, "Image_1"));
-    auto* mine = dynamic_cast<engine::ui::ImageView*>(PopupKit::child(root, "Image_2"));
+    auto* all = dynamic_cast<engine::ui::ImageView*>(ScreenKit::child(root, "Image_1"));
+    auto* mine = dynamic_cast<engine::ui::ImageView*>(ScreenKit::child(root, "Image_2"));
     // The chosen tab's filter: -1 for everyone's comments, else the member's id.
     auto chosenFilter = [mine] {
         return mine != nullptr && mine->getTag() == 1 ? App::getMemberId() : -1;
     };
 
-    PopupKit::listen(page, "showCommentListView", [root](int filter) {
+    ScreenKit::listen(page, "showCommentListView", [root](int filter) {
         const int shown = filter == -999 ? -1 : filter;
         showComments(root, shown, "Text_2_1",
                      shown == -1 ? "HAIMEIYOURENPINGLUNGUOCISHU" : "NIHAIMEIYOUPINGLUNGUOCISHU");
     });
-    PopupKit::listen(page, "HttpSendCommentSuccess",
-                     [chosenFilter](int) { askForComments(chosenFilter()); });
+    ScreenKit::listen(page, "HttpSendCommentSuccess",
+                      [chosenFilter](int) { askForComments(chosenFilter()); });
 
     auto choose = [root, all, mine](bool everyone) {
         if (all == nullptr || mine == nullptr)
@@ -273,7 +273,7 @@ MRWLayer* MRWBookOver::readBookOverLayer() {
         other->loadTexture(kTabOther);
         other->setTag(0);
         auto colour = [root](const char* name, bool lit) {
-            if (auto* text = dynamic_cast<engine::ui::Text*>(PopupKit::child(root, name)))
+            if (auto* text = dynamic_cast<engine::ui::Text*>(ScreenKit::child(root, name)))
                 text->setTextColor(lit ? kChosenTabText : kOtherTabText);
         };
         colour("Text_4", everyone);
@@ -282,12 +282,12 @@ MRWLayer* MRWBookOver::readBookOverLayer() {
         MRWTableViewBookInfoComment::stopAllAnimation();
         MRWLayer::sendNotify("showCommentListView", "", everyone ? -1 : App::getMemberId());
     };
-    PopupKit::onGuardedClick(all, "jingcaiCommentTime", [choose] { choose(true); });
-    PopupKit::onGuardedClick(mine, "MyCommentTime", [choose] { choose(false); });
+    ScreenKit::onGuardedTap(all, "jingcaiCommentTime", [choose] { choose(true); });
+    ScreenKit::onGuardedTap(mine, "MyCommentTime", [choose] { choose(false); });
 
-    PopupKit::onGuardedClick(widget(root, "Button_2_1"), "backCoverGoCommentTime", [bookId] {
+    ScreenKit::onGuardedTap(widget(root, "Button_2_1"), "backCoverGoCommentTime", [bookId] {
         if (SendComment* writer = SendComment::create(bookId))
-            PopupKit::addToScene(writer);
+            ScreenKit::addToScene(writer);
     });
     placeInvite(root);
     askForComments(-1);

@@ -26,12 +26,10 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
 #include "net/AppHttp.h"
-#include "scenes/kit/FamilyScreen.h"
-#include "scenes/kit/StandInScene.h"
+#include "scenes/kit/SceneFactory.h"
+#include "scenes/kit/ScreenKit.h"
 
 namespace {
-
-namespace fs = FamilyScreen;
 
 constexpr const char* kTipLayout = "BabyCenter/csb/loginTip.csb";
 constexpr const char* kPageLayout = "BabyCenter/csb/centerMain.csb";
@@ -84,11 +82,11 @@ engine::RefPtr<ChildInfo> BabyCenter::currentChild() {
 }
 
 engine::Scene* BabyCenter::createScene(SceneInfo* info) {
-    return makeStandInScene<BabyCenter>(info, 9);
+    return ScreenKit::makeLayerScene<BabyCenter>(info, 9);
 }
 
 BabyCenter* BabyCenter::create(SceneInfo* info) {
-    return createStandInLayer<BabyCenter>(info);
+    return ScreenKit::createSceneLayer<BabyCenter>(info);
 }
 
 bool BabyCenter::init(SceneInfo*) {
@@ -136,22 +134,22 @@ BabyCenter::~BabyCenter() {
 
 void BabyCenter::initLoginLayer() {
     App::log("BabyCenter::initLoginLayer");
-    engine::Node* tip = fs::loadLayout(kTipLayout);
+    engine::Node* tip = ScreenKit::loadLayout(kTipLayout);
     if (tip == nullptr)
         return;
-    addChild(fs::centreInView(tip));
-    fs::onTap(fs::find<engine::ui::Widget>(tip, "loginButton"), [] {
+    addChild(ScreenKit::centreInView(tip));
+    ScreenKit::onTap(ScreenKit::find<engine::ui::Widget>(tip, "loginButton"), [] {
         LoginControl::getInstance()->Login(LoginControl::sceneLoginCallback(),
                                            std::function<void(std::string)>());
     });
-    if (auto* back = fs::find<engine::ui::Widget>(tip, "back")) {
-        back->setPositionX(fs::leftEdgeX());
-        fs::onTap(back, [tip] {
-            fs::removeNode(tip);
+    if (auto* back = ScreenKit::find<engine::ui::Widget>(tip, "back")) {
+        back->setPositionX(ScreenKit::leftEdgeX());
+        ScreenKit::onTap(back, [tip] {
+            ScreenKit::removeNode(tip);
             ControlScene::getInstance()->backFromScene();
         });
     }
-    fs::listen("everySceneRefresh", tip, [](int) {
+    ScreenKit::listen(tip, "everySceneRefresh", [](int) {
         ControlScene* navigation = ControlScene::getInstance();
         navigation->replaceScene(navigation->getCurrentScene(),
                                  navigation->getSceneInfo(BabyCenterScene), false);
@@ -163,51 +161,51 @@ void BabyCenter::initLoginLayer() {
 
 void BabyCenter::initBabyCenter() {
     App::log("BabyCenter::initBabyCenter");
-    m_root = fs::loadLayout(kPageLayout);
+    m_root = ScreenKit::loadLayout(kPageLayout);
     if (m_root == nullptr)
         return;
     if (engine::Node* wait = HttpWaiting::getInstance()->newWaitingLayer(-999, nullptr))
         addChild(wait, 1000);
     AppHttp::getInstance()->httpChildren();
 
-    fs::centreInView(m_root);
+    ScreenKit::centreInView(m_root);
 
-    m_img_photo = fs::find<engine::ui::ImageView>(m_root, "goPhoto");
+    m_img_photo = ScreenKit::find<engine::ui::ImageView>(m_root, "goPhoto");
     if (m_img_photo != nullptr) {
         // The frame keeps its size whatever picture comes in.
         m_img_photo->ignoreContentAdaptWithSize(false);
         m_img_photo->setContentSize(m_img_photo->getVirtualRendererSize());
-        fs::onTap(m_img_photo, [this] { changePortrait(); });
+        ScreenKit::onTap(m_img_photo, [this] { changePortrait(); });
     }
-    fs::onTap(fs::find<engine::ui::Widget>(m_root, "Button_3"), [this] {
+    ScreenKit::onTap(ScreenKit::find<engine::ui::Widget>(m_root, "Button_3"), [this] {
         MRWLayer::sendNotify("BabyCenterSceneAmendBabyInfo", "BabyCenter", -999);
         MRWSound::getInstance()->playButtonSound();
         initChangeChild();
     });
     setUpEditPanel();
-    if (auto* back = fs::find<engine::ui::Widget>(m_root, "back")) {
-        back->setPositionX(fs::leftEdgeX());
-        fs::onTap(back, [] { ControlScene::getInstance()->backFromScene(); });
+    if (auto* back = ScreenKit::find<engine::ui::Widget>(m_root, "back")) {
+        back->setPositionX(ScreenKit::leftEdgeX());
+        ScreenKit::onTap(back, [] { ControlScene::getInstance()->backFromScene(); });
     }
 
     for (const char* name : {"REFRESH_READ_RECORD", "BabyCenterSceneAmendBabyInfo",
                              "BabyCenterSceneAmendBabyInfoFail"})
-        fs::forget(name);
-    fs::listen("REFRESH_READ_RECORD", m_root, [this](int) { showRecord(); });
-    fs::listen("BabyCenterSceneAmendBabyInfo", m_root, [this](int) { closeEditPanel(); });
-    fs::listen("BabyCenterSceneAmendBabyInfoFail", m_root, [this](int) {
+        ScreenKit::forget(name);
+    ScreenKit::listen(m_root, "REFRESH_READ_RECORD", [this](int) { showRecord(); });
+    ScreenKit::listen(m_root, "BabyCenterSceneAmendBabyInfo", [this](int) { closeEditPanel(); });
+    ScreenKit::listen(m_root, "BabyCenterSceneAmendBabyInfoFail", [this](int) {
         // A refused change: the page shows the name the server still holds.
-        fs::setText(fs::find(m_root, "Text_name"), m_oldName);
+        ScreenKit::setText(ScreenKit::find(m_root, "Text_name"), m_oldName);
     });
 
     refreshChild(true);
-    fs::listen(kShowChild, m_root, [this](int) {
+    ScreenKit::listen(m_root, kShowChild, [this](int) {
         App::log("babycenterInfo更新信息");
         refreshChild(false);
     });
     if (m_img_photo != nullptr) {
-        fs::listen(kShowPortrait, m_img_photo,
-                   [this](int) { showPortrait(m_img_photo, currentChild()->getPath()); });
+        ScreenKit::listen(m_img_photo, kShowPortrait,
+                          [this](int) { showPortrait(m_img_photo, currentChild()->getPath()); });
     }
     addChild(m_root, 0);
     App::log("BabyCenter::initBabyCenter--END");
@@ -228,15 +226,15 @@ void BabyCenter::showStoredChild() {
         return;
     engine::RefPtr<ChildInfo> child = currentChild();
     const std::string name = child->getChildrenName();
-    fs::setText(fs::find(m_root, "Text_name"), name);
+    ScreenKit::setText(ScreenKit::find(m_root, "Text_name"), name);
     if (m_nameBox != nullptr)
         m_nameBox->setString(name);
     const bool boy = child->getChildrenSex() == 1;
-    fs::setText(fs::find(m_root, "Text_sex"),
-                App::getString(boy ? "LITTLE_PRINCE" : "LITTLE_PRINCESS"));
+    ScreenKit::setText(ScreenKit::find(m_root, "Text_sex"),
+                       App::getString(boy ? "LITTLE_PRINCE" : "LITTLE_PRINCESS"));
     selectSex(boy);
     const std::string birthday = child->getChildrenBirth();
-    fs::setText(fs::find(m_root, "Text_birth"), birthday);
+    ScreenKit::setText(ScreenKit::find(m_root, "Text_birth"), birthday);
     if (m_dateBox != nullptr)
         m_dateBox->setDateText(pickerDate(birthday));
 }
@@ -250,7 +248,7 @@ void BabyCenter::refreshChild(bool) {
         // Another child: the numbers on the page were the previous child's.
         m_shownChild = id;
         for (const char* name : {"Text_read_books", "Text_read_hours", "Text_read_mins"})
-            fs::setText(fs::find(m_root, name), "0");
+            ScreenKit::setText(ScreenKit::find(m_root, name), "0");
         if (id == m_readChildId)
             showRecord();
     }

@@ -20,11 +20,10 @@
 #include "engine/ui/Text.h"
 #include "net/AppHttp.h"
 #include "scenes/child/BabyCenter.h"
-#include "scenes/kit/FamilyScreen.h"
+#include "scenes/kit/ScreenKit.h"
 
 namespace {
 
-namespace fs = FamilyScreen;
 using engine::ui::EditBox;
 
 constexpr const char* kSwitcherLayout = "BabyCenter/csb/qiehuan.csb";
@@ -60,10 +59,10 @@ void BabyCenter::initChangeChild() {
     if (layer == nullptr)
         return;
     engine::Node* root = layer->getParentNode();
-    if (auto* back = fs::find<engine::ui::Widget>(root, "back")) {
+    if (auto* back = ScreenKit::find<engine::ui::Widget>(root, "back")) {
         back->setAnchorPoint(engine::Vec2(0, 1));
-        back->setPositionX(fs::leftEdgeX());
-        fs::onTap(back, [layer] {
+        back->setPositionX(ScreenKit::leftEdgeX());
+        ScreenKit::onTap(back, [layer] {
             guarded(kBackKey, [layer] {
                 MRWSound::getInstance()->playButtonSound();
                 closePopUp(layer);
@@ -73,33 +72,33 @@ void BabyCenter::initChangeChild() {
     }
     bool allSlots = true;
     for (const char* name : kSlots)
-        allSlots = allSlots && fs::find(root, name) != nullptr;
+        allSlots = allSlots && ScreenKit::find(root, name) != nullptr;
     if (allSlots) {
         fillSlots(root);
-        fs::listen(kChanged, layer, [this, root](int) { fillSlots(root); });
+        ScreenKit::listen(layer, kChanged, [this, root](int) { fillSlots(root); });
     }
-    if (auto* edit = fs::find<engine::ui::Widget>(root, "Button_9")) {
+    if (auto* edit = ScreenKit::find<engine::ui::Widget>(root, "Button_9")) {
         edit->setTag(0);
-        fs::onTap(edit, [edit] {
+        ScreenKit::onTap(edit, [edit] {
             guarded(kBackKey, [edit] {
                 MRWSound::getInstance()->playButtonSound();
                 if (edit->getTag() != 0) {
                     edit->setTag(0);
-                    fs::setText(edit, App::getString("BIANJI"));
+                    ScreenKit::setText(edit, App::getString("BIANJI"));
                     MRWLayer::sendNotify(kChanged, "BabyCenter", -999);
                 } else {
                     edit->setTag(1);
-                    fs::setText(edit, App::getString("WANCHENG"));
+                    ScreenKit::setText(edit, App::getString("WANCHENG"));
                     MRWLayer::sendNotify(kShowDelete, "BabyCenter", -999);
                 }
             });
         });
-        fs::listen(kChanged, edit, [edit](int) {
+        ScreenKit::listen(edit, kChanged, [edit](int) {
             edit->setTag(0);
-            fs::setText(edit, App::getString("BIANJI"));
+            ScreenKit::setText(edit, App::getString("BIANJI"));
         });
     }
-    fs::centreInView(root);
+    ScreenKit::centreInView(root);
     addChild(layer, 0);
 }
 
@@ -118,7 +117,7 @@ void BabyCenter::fillSlots(engine::Node* popupRoot) {
     }
     for (int index = 0; index < 3; ++index) {
         engine::RefPtr<ChildInfo> child = childRecord(ids[index]);
-        setNodeChild(fs::find(popupRoot, kSlots[index]), index, child.get());
+        setNodeChild(ScreenKit::find(popupRoot, kSlots[index]), index, child.get());
     }
 }
 
@@ -126,9 +125,9 @@ void BabyCenter::setNodeChild(engine::Node* slot, int index, ChildInfo* child) {
     if (slot == nullptr)
         return;
     engine::Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(slot);
-    auto* remove = fs::find<engine::ui::Widget>(slot, "Button_1");
-    auto* picture = fs::find<engine::ui::ImageView>(slot, "Image_1");
-    auto* name = fs::find<engine::ui::Text>(slot, "Text_1");
+    auto* remove = ScreenKit::find<engine::ui::Widget>(slot, "Button_1");
+    auto* picture = ScreenKit::find<engine::ui::ImageView>(slot, "Image_1");
+    auto* name = ScreenKit::find<engine::ui::Text>(slot, "Text_1");
     if (remove == nullptr || picture == nullptr || name == nullptr)
         return;
     std::string shownName;
@@ -149,11 +148,11 @@ void BabyCenter::setNodeChild(engine::Node* slot, int index, ChildInfo* child) {
         } else {
             picture->addClickEventListener(nullptr);
         }
-        fs::listen(kShowDelete, slot, [this, remove, id, index](int) {
+        ScreenKit::listen(slot, kShowDelete, [this, remove, id, index](int) {
             if (id < 0 || index == 0)
                 return;
             remove->setVisible(true);
-            fs::onTap(remove, [this, id] {
+            ScreenKit::onTap(remove, [this, id] {
                 guarded("FIND_BUTTON_BYNAME_BABYCENTER_CHANGECHILD_CHILD_DELETETime", [this, id] {
                     MRWSound::getInstance()->playButtonSound();
                     MRWLayer* box = MRWLayer::MyMessageBox(
@@ -190,17 +189,17 @@ MRWLayer* BabyCenter::initAddChild() {
     if (layer == nullptr)
         return nullptr;
     engine::Node* root = layer->getParentNode();
-    if (auto* close = fs::find<engine::ui::Widget>(root, "Button_1")) {
-        fs::onTap(close, [layer] {
+    if (auto* close = ScreenKit::find<engine::ui::Widget>(root, "Button_1")) {
+        ScreenKit::onTap(close, [layer] {
             guarded("FIND_BUTTON_BY_NAME_ADDCHILD_CLOSETime", [layer] {
                 MRWSound::getInstance()->playButtonSound();
                 closePopUp(layer);
             });
         });
     }
-    MyEditBox* nameBox = fs::makeEditBox(engine::Size(260, 40), "EDITBOX_BABYNAME", 20, 12,
-                                         EditBox::InputMode::SINGLE_LINE,
-                                         EditBox::InputFlag::SENSITIVE, engine::Vec2(581, 348));
+    MyEditBox* nameBox = ScreenKit::makeEditBox(
+        engine::Size(260, 40), "EDITBOX_BABYNAME", 20, 12, EditBox::InputMode::SINGLE_LINE,
+        EditBox::InputFlag::SENSITIVE, engine::Vec2(581, 348));
     DropBox* dateBox = DropBox::create(engine::Vec2(455, 207), engine::Size(260, 25), "wryh.TTF",
                                        engine::TextHAlignment::CENTER);
     if (nameBox == nullptr || dateBox == nullptr)
@@ -211,8 +210,8 @@ MRWLayer* BabyCenter::initAddChild() {
     layer->addChild(nameBox, 5);
     layer->addChild(dateBox, 10);
 
-    auto* boy = fs::find<engine::ui::CheckBox>(root, "CheckBox_m");
-    auto* girl = fs::find<engine::ui::CheckBox>(root, "CheckBox_w");
+    auto* boy = ScreenKit::find<engine::ui::CheckBox>(root, "CheckBox_m");
+    auto* girl = ScreenKit::find<engine::ui::CheckBox>(root, "CheckBox_w");
     auto choose = [boy, girl](bool boyChosen) {
         guarded("selectChildSex", [boy, girl, boyChosen] {
             MRWSound::getInstance()->playButtonSound();
@@ -226,11 +225,11 @@ MRWLayer* BabyCenter::initAddChild() {
                                    {"Image_3", true},
                                    {"CheckBox_w", false},
                                    {"Image_4", false}})
-        fs::onTap(fs::find<engine::ui::Widget>(root, name),
-                  [choose, boyChosen = boyChosen] { choose(boyChosen); });
+        ScreenKit::onTap(ScreenKit::find<engine::ui::Widget>(root, name),
+                         [choose, boyChosen = boyChosen] { choose(boyChosen); });
 
-    auto* add = fs::find<engine::ui::Widget>(root, "Button_2");
-    fs::onTap(add, [this, nameBox, dateBox, boy] {
+    auto* add = ScreenKit::find<engine::ui::Widget>(root, "Button_2");
+    ScreenKit::onTap(add, [this, nameBox, dateBox, boy] {
         guarded("FIND_BUTTON_BY_NAME_ADDCHILD_ADDTime", [this, nameBox, dateBox, boy] {
             MRWSound::getInstance()->playButtonSound();
             const bool boyChosen = boy != nullptr && boy->isSelected();
@@ -249,7 +248,7 @@ MRWLayer* BabyCenter::initAddChild() {
                 addChild(wait, 100);
         });
     });
-    fs::listen(kChanged, add, [layer](int) { closePopUp(layer); });
-    fs::centreInView(root);
+    ScreenKit::listen(add, kChanged, [layer](int) { closePopUp(layer); });
+    ScreenKit::centreInView(root);
     return layer;
 }

@@ -15,11 +15,10 @@
 #include "engine/ui/Text.h"
 #include "net/AppHttp.h"
 #include "scenes/child/BabyCenter.h"
-#include "scenes/kit/FamilyScreen.h"
+#include "scenes/kit/ScreenKit.h"
 
 namespace {
 
-namespace fs = FamilyScreen;
 using engine::ui::EditBox;
 using engine::ui::TextureResType;
 
@@ -32,15 +31,15 @@ const engine::Vec2 kOutOfView(2736, 0);
 }  // namespace
 
 void BabyCenter::setUpEditPanel() {
-    engine::Node* panel = fs::find(m_root, "node_edit");
+    engine::Node* panel = ScreenKit::find(m_root, "node_edit");
     if (panel == nullptr)
         return;
-    auto* boy = fs::childByTag<engine::ui::ImageView>(panel, kBoyTag);
-    auto* girl = fs::childByTag<engine::ui::ImageView>(panel, kGirlTag);
-    auto* commit = fs::childByTag<engine::ui::Widget>(panel, kCommitTag);
-    m_nameBox = fs::makeEditBox(engine::Size(250, 30), "EDITBOX_KWEN", 20, 12,
-                                EditBox::InputMode::SINGLE_LINE, EditBox::InputFlag::SENSITIVE,
-                                engine::Vec2(595, 498));
+    auto* boy = ScreenKit::childByTag<engine::ui::ImageView>(panel, kBoyTag);
+    auto* girl = ScreenKit::childByTag<engine::ui::ImageView>(panel, kGirlTag);
+    auto* commit = ScreenKit::childByTag<engine::ui::Widget>(panel, kCommitTag);
+    m_nameBox = ScreenKit::makeEditBox(engine::Size(250, 30), "EDITBOX_KWEN", 20, 12,
+                                       EditBox::InputMode::SINGLE_LINE,
+                                       EditBox::InputFlag::SENSITIVE, engine::Vec2(595, 498));
     if (m_nameBox != nullptr) {
         m_nameBox->setName("editNameBox");
         panel->addChild(m_nameBox);
@@ -52,11 +51,11 @@ void BabyCenter::setUpEditPanel() {
         boy->setName("boyOption");
         girl->setName("girlOption");
         selectSex(currentChild()->getChildrenSex() == 1);
-        fs::onTap(boy, [this] {
+        ScreenKit::onTap(boy, [this] {
             MRWSound::getInstance()->playButtonSound();
             selectSex(true);
         });
-        fs::onTap(girl, [this] {
+        ScreenKit::onTap(girl, [this] {
             MRWSound::getInstance()->playButtonSound();
             selectSex(false);
         });
@@ -70,21 +69,21 @@ void BabyCenter::setUpEditPanel() {
     }
     if (commit != nullptr) {
         commit->setName("commitButton");
-        fs::onTap(commit, [this] {
+        ScreenKit::onTap(commit, [this] {
             MRWLayer::controlTouchTime(
                 1, "BabyCentercommitButtonTime", [this] { commitEdit(); }, std::function<void()>());
         });
     }
-    fs::onTap(fs::find<engine::ui::Widget>(m_root, "editButton"), [this] {
+    ScreenKit::onTap(ScreenKit::find<engine::ui::Widget>(m_root, "editButton"), [this] {
         MRWSound::getInstance()->playButtonSound();
         openEditPanel();
     });
 }
 
 void BabyCenter::selectSex(bool boyChosen) {
-    engine::Node* panel = fs::find(m_root, "node_edit");
-    auto* boy = fs::find<engine::ui::ImageView>(panel, "boyOption");
-    auto* girl = fs::find<engine::ui::ImageView>(panel, "girlOption");
+    engine::Node* panel = ScreenKit::find(m_root, "node_edit");
+    auto* boy = ScreenKit::find<engine::ui::ImageView>(panel, "boyOption");
+    auto* girl = ScreenKit::find<engine::ui::ImageView>(panel, "girlOption");
     if (boy == nullptr || girl == nullptr)
         return;
     boy->loadTexture(boyChosen ? "BabyCenter/res/UserInfo_Selected_2.png"
@@ -102,15 +101,15 @@ void BabyCenter::selectSex(bool boyChosen) {
 void BabyCenter::setPanelOpen(bool open) {
     if (m_img_photo != nullptr)
         m_img_photo->setTouchEnabled(!open);
-    if (auto* edit = fs::find<engine::ui::Widget>(m_root, "editButton")) {
+    if (auto* edit = ScreenKit::find<engine::ui::Widget>(m_root, "editButton")) {
         edit->setVisible(!open);
         edit->setTouchEnabled(!open);
     }
     for (const char* name : kTexts) {
-        if (engine::Node* text = fs::find(m_root, name))
+        if (engine::Node* text = ScreenKit::find(m_root, name))
             text->setVisible(!open);
     }
-    if (engine::Node* panel = fs::find(m_root, "node_edit"))
+    if (engine::Node* panel = ScreenKit::find(m_root, "node_edit"))
         panel->setPosition(open ? engine::Vec2::ZERO : kOutOfView);
 }
 
@@ -141,7 +140,7 @@ void BabyCenter::commitEdit() {
         Toast::create(App::getString("MESAAGEBOX_ADDCHILD_NAME_ERROR"), true, 3);
         return;
     }
-    auto* girl = fs::find<engine::ui::Widget>(m_root, "girlOption");
+    auto* girl = ScreenKit::find<engine::ui::Widget>(m_root, "girlOption");
     const int sex = girl != nullptr && girl->getTag() == 0 ? 2 : 1;
     ChildInfo* values = ChildInfo::create();
     values->setChildrenName(name)->setChildrenBirth(m_dateBox->getDateText())->setChildrenSex(sex);

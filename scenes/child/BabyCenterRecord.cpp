@@ -17,11 +17,9 @@
 #include "engine/ui/Text.h"
 #include "net/ServerApi.h"
 #include "scenes/child/BabyCenter.h"
-#include "scenes/kit/FamilyScreen.h"
+#include "scenes/kit/ScreenKit.h"
 
 namespace {
-
-namespace fs = FamilyScreen;
 
 std::atomic<int> g_pending{0};
 
@@ -98,9 +96,9 @@ void BabyCenter::showRecord() {
     recordTexts(m_readBooks, m_readTimes, books, hours, minutes);
     // An unknown value leaves its text as it was.
     if (!books.empty())
-        fs::setText(fs::find(m_root, "Text_read_books"), books);
+        ScreenKit::setText(ScreenKit::find(m_root, "Text_read_books"), books);
     if (!hours.empty()) {
-        fs::setText(fs::find(m_root, "Text_read_hours"), hours);
-        fs::setText(fs::find(m_root, "Text_read_mins"), minutes);
+        ScreenKit::setText(ScreenKit::find(m_root, "Text_read_hours"), hours);
+        ScreenKit::setText(ScreenKit::find(m_root, "Text_read_mins"), minutes);
     }
 }

@@ -22,18 +22,14 @@
 #include "net/AppHttp.h"
 #include "scenes/city/CityButton.h"
 #include "scenes/city/CityTableView.h"
-#include "scenes/kit/LayoutButton.h"
-#include "scenes/kit/StandInScene.h"
+#include "scenes/kit/SceneFactory.h"
+#include "scenes/kit/ScreenKit.h"
 
 namespace {
 
 const float kDesignWidth = 1094;
 const float kDelaySeconds = 0.6f;
 const float kMoveSeconds = 0.5f;
-
-engine::EventDispatcher* dispatcher() {
-    return engine::Director::getInstance()->getEventDispatcher();
-}
 
 /// A delay of 0.6 s, then a 0.5 s move by `by`, then `then` when given.
 engine::Action* openingMove(const engine::Vec2& by, std::function<void()> then = nullptr) {
@@ -52,11 +48,11 @@ bool BookCityScene::m_isMoved = false;
 const char* const BookCityScene::kLayout = "BookCity/csb/bookCityScene.csb";
 
 engine::Scene* BookCityScene::createScene(SceneInfo* info) {
-    return makeStandInScene<BookCityScene>(info, -1);
+    return ScreenKit::makeLayerScene<BookCityScene>(info, -1);
 }
 
 BookCityScene* BookCityScene::create(SceneInfo* info) {
-    return createStandInLayer<BookCityScene>(info);
+    return ScreenKit::createSceneLayer<BookCityScene>(info);
 }
 
 bool BookCityScene::init(SceneInfo* info) {
@@ -111,12 +107,12 @@ bool BookCityScene::init(SceneInfo* info) {
     table_->loadData();
     addChild(table_);
     CityTableView* table = table_;
-    dispatcher()->addEventListenerWithSceneGraphPriority(
+    ScreenKit::dispatcher()->addEventListenerWithSceneGraphPriority(
         engine::EventListenerCustom::create("CitySceneReferView",
                                             [table](engine::EventCustom*) { table->loadData(); }),
         table_);
     listenForTouches();
-    dispatcher()->addEventListenerWithSceneGraphPriority(
+    ScreenKit::dispatcher()->addEventListenerWithSceneGraphPriority(
         engine::EventListenerCustom::create(
             "Listen_Turn_Action",
             [this](engine::EventCustom* event) {
@@ -130,7 +126,7 @@ void BookCityScene::placeButtons() {
     engine::Director* director = engine::Director::getInstance();
     const engine::Size visible = director->getVisibleSize();
     const engine::Vec2 origin = director->getVisibleOrigin();
-    if (engine::ui::Widget* back = takeOutOfLayout(m_root.get(), this, "back")) {
+    if (engine::ui::Widget* back = ScreenKit::takeOutOfLayout(m_root.get(), this, "back")) {
         back->setAnchorPoint(engine::Vec2(0, 1));
         back->setPosition(engine::Vec2(origin.x + 14, origin.y + visible.height - 14));
         back->setTouchEnabled(true);
@@ -140,7 +136,7 @@ void BookCityScene::placeButtons() {
                 [] { ControlScene::getInstance()->backFromScene(); }, nullptr);
         });
     }
-    if (engine::ui::Widget* shelf = takeOutOfLayout(m_root.get(), this, "Button_1")) {
+    if (engine::ui::Widget* shelf = ScreenKit::takeOutOfLayout(m_root.get(), this, "Button_1")) {
         shelf->setAnchorPoint(engine::Vec2(1, 1));
         shelf->setPosition(
             engine::Vec2(origin.x + visible.width - 14, origin.y + visible.height - 14));
@@ -173,7 +169,7 @@ void BookCityScene::listenForTouches() {
         if (moved.x < -kTapSlop || moved.x > kTapSlop || moved.y < -kTapSlop || moved.y > kTapSlop)
             m_isMoved = true;
     };
-    dispatcher()->addEventListenerWithSceneGraphPriority(listener, touchNode);
+    ScreenKit::dispatcher()->addEventListenerWithSceneGraphPriority(listener, touchNode);
 }
 
 void BookCityScene::chooseCastle(int storeId) {

@@ -13,6 +13,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "scenes/kit/ScreenKit.h"
 
 namespace {
 
@@ -34,10 +35,6 @@ std::string formatted(const char* format, int value) {
     char text[96];
     std::snprintf(text, sizeof text, format, value);
     return text;
-}
-
-engine::EventDispatcher* dispatcher() {
-    return engine::Director::getInstance()->getEventDispatcher();
 }
 
 bool hasFrame(const std::string& name) {
@@ -144,7 +141,7 @@ void CityButton::addClickListener(int id) {
     dropListener(actionListener_);
     actionListener_ = engine::EventListenerCustom::create(
         actionEventName(id), [this](engine::EventCustom*) { playWobble(); });
-    dispatcher()->addEventListenerWithSceneGraphPriority(actionListener_.get(), this);
+    ScreenKit::dispatcher()->addEventListenerWithSceneGraphPriority(actionListener_.get(), this);
 }
 
 void CityButton::reloadUrl(const std::string& url, int id) {
@@ -165,12 +162,12 @@ void CityButton::listenForImage(int id) {
     dropListener(imageListener_);
     imageListener_ = engine::EventListenerCustom::create(
         imageEventName(id), [this](engine::EventCustom*) { loadImage(); });
-    dispatcher()->addEventListenerWithSceneGraphPriority(imageListener_.get(), this);
+    ScreenKit::dispatcher()->addEventListenerWithSceneGraphPriority(imageListener_.get(), this);
 }
 
 void CityButton::dropListener(engine::RefPtr<engine::EventListenerCustom>& listener) {
     if (listener)
-        dispatcher()->removeEventListener(listener.get());
+        ScreenKit::dispatcher()->removeEventListener(listener.get());
     listener.reset();
 }
 

@@ -36,6 +36,7 @@
 #include "scenes/detail/BookInfoControl.h"
 #include "scenes/detail/MRWTableViewBookInfoComment.h"
 #include "scenes/detail/SendComment.h"
+#include "scenes/kit/ScreenKit.h"
 
 namespace {
 
@@ -44,32 +45,6 @@ const char* const kCommentLayout = "BookInfo/csb/pinglun.csb";
 const char* const kDefaultCover = "other/Book_cover.png";
 constexpr int kIntroTab = 1;
 constexpr int kCommentTab = 2;
-
-engine::EventDispatcher* dispatcher() {
-    return engine::Director::getInstance()->getEventDispatcher();
-}
-
-// A layout from the bytes the start scene cached, else from its file.
-engine::Node* loadLayout(const std::string& path) {
-    engine::Data bytes;
-    if (App::getData(path, bytes))
-        return engine::LayoutLoader::createNode(bytes, path);
-    return engine::LayoutLoader::createNode(path);
-}
-
-engine::Node* findIn(engine::Node* root, const std::string& name) {
-    if (root == nullptr)
-        return nullptr;
-    for (engine::Node* child : root->getChildren()) {
-        if (child->getName() == name)
-            return child;
-    }
-    for (engine::Node* child : root->getChildren()) {
-        if (engine::Node* found = findIn(child, name))
-            return found;
-    }
-    return nullptr;
-}
 
 void setTouchable(engine::Node* node, bool on) {
     if (auto* widget = dynamic_cast<engine::ui::Widget*>(node)) {
@@ -81,10 +56,6 @@ void setTouchable(engine::Node* node, bool on) {
 void loadFrame(engine::Node* node, const std::string& frame) {
     if (auto* view = dynamic_cast<engine::ui::ImageView*>(node))
         view->loadTexture(frame, engine::ui::TextureResType::PLIST);
-}
-
-int payloadOf(engine::EventCustom* event) {
-    return static_cast<int>(reinterpret_cast<intptr_t>(event->getUserData()));
 }
 
 }  // namespace
@@ -130,7 +101,7 @@ bool BookInfo::init(SceneInfo* info) {
     if (!engine::Layer::init())
         return false;
     info_ = info;
-    dispatcher()->setEnabled(true);
+    ScreenKit::dispatcher()->setEnabled(true);
     MRWVisitor::getInstance()->bookInfoSceneInit();
 
     m_bookId = info == nullptr ? 0 : info->getData("bookId", engine::Value(0)).asInt();
@@ -140,7 +111,7 @@ bool BookInfo::init(SceneInfo* info) {
 
     const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
     const engine::Vec2 origin = engine::Director::getInstance()->getVisibleOrigin();
-    m_root = loadLayout(kLayout);
+    m_root = ScreenKit::loadLayout(kLayout);
     if (m_root == nullptr) {
         App::log("BookInfo: the page's layout cannot be loaded", m_bookId);
         m_root = engine::Node::create();
@@ -282,29 +253,22 @@ void BookInfo::initHttp() {
     http->httpComments(m_bookId, commentsAnswered);
 }
 
-void BookInfo::listen(engine::Node* owner, const std::string& event,
-                      std::function<void(engine::EventCustom*)> action) {
-    if (owner == nullptr)
-        return;
-    auto* listener = engine::EventListenerCustom::create(event, std::move(action));
-    dispatcher()->addEventListenerWithSceneGraphPriority(listener, owner);
-}
-
 void BookInfo::initEvent() {
-    listen(m_root, "bookinfoscene_referControl", [this](engine::EventCustom* event) {
-        m_relationCode = payloadOf(event);
+    ScreenKit::listen(m_root, "bookinfoscene_referControl", [this](int code) {
+        // A relation code of 0 travels as an event without a payload.
+        m_relationCode = code == -999 ? 0 : code;
         if (m_control)
             m_control->setControl(m_bookId, App::getMemberId(), m_relationCode);
     });
-    listen(m_root, "isBuyRefersh", [this](engine::EventCustom*) { ButtonControl(); });
-    listen(m_root, "addHint", [this](engine::EventCustom*) { hintHongbao(); });
-    listen(m_root, "bookinfoscene_referui", [this](engine::EventCustom*) {
+    ScreenKit::listen(m_root, "isBuyRefersh", [this](int) { ButtonControl(); });
+    ScreenKit::listen(m_root, "addHint", [this](int) { hintHongbao(); });
+    ScreenKit::listen(m_root, "bookinfoscene_referui", [this](int) {
         m_book = BookCache::getInstance()->getBook(m_bookId);
         if (m_book && m_book->m_content.empty())
             m_book = BookCache::getInstance()->getBookFromLocation(m_bookId);
         refreshUI();
     });
-    listen(find("pinglunshuliang"), "send_pinglunshuliang", [this](engine::EventCustom*) {
+    ScreenKit::listen(find("pinglunshuliang"), "send_pinglunshuliang", [this](int) {
         char key[64];
         std::snprintf(key, sizeof key, "comment_bookid=%d", m_bookId);
         long long count = 0;
@@ -314,13 +278,13 @@ void BookInfo::initEvent() {
         }
         showCommentCount(static_cast<int>(count));
     });
-    listen(m_root, "readBook", [this](engine::EventCustom* event) {
-        if (payloadOf(event) == m_bookId)
+    ScreenKit::listen(m_root, "readBook", [this](int bookId) {
+        if (bookId == m_bookId)
             readBook();
     });
-    listen(m_root, "pay", [this](engine::EventCustom*) { callBackBuyBook(); });
-    listen(m_root, "CallBackPaySuccessGoToBuyBook", [this](engine::EventCustom*) { buyBook(); });
-    listen(m_root, "HttpSendCommentSuccess", [this](engine::EventCustom*) {
+    ScreenKit::listen(m_root, "pay", [this](int) { callBackBuyBook(); });
+    ScreenKit::listen(m_root, "CallBackPaySuccessGoToBuyBook", [this](int) { buyBook(); });
+    ScreenKit::listen(m_root, "HttpSendCommentSuccess", [this](int) {
         AppHttp::getInstance()->httpComments(
             m_bookId, [] { MRWLayer::sendNotify("showCommentListView", "", -1); });
         const int bookId = m_bookId;
@@ -329,18 +293,18 @@ void BookInfo::initEvent() {
             [bookId] { CrossPlatform::getInstance()->ShareWeb(App::getMemberId(), bookId); },
             nullptr);
     });
-    listen(m_root, "Down_No_Wifi",
-           [](engine::EventCustom*) { Toast::create(App::getString("NO_WIFI"), true, 3); });
+    ScreenKit::listen(m_root, "Down_No_Wifi",
+                      [](int) { Toast::create(App::getString("NO_WIFI"), true, 3); });
 }
 
 engine::Node* BookInfo::initCommonView() {
     App::log("BookInfo::initCommonView");
-    engine::Node* view = loadLayout(kCommentLayout);
+    engine::Node* view = ScreenKit::loadLayout(kCommentLayout);
     if (view == nullptr) {
         App::log("BookInfo: the comment tab's layout cannot be loaded", m_bookId);
         return nullptr;
     }
-    if (auto* write = dynamic_cast<engine::ui::Widget*>(findIn(view, "commentMe"))) {
+    if (auto* write = dynamic_cast<engine::ui::Widget*>(ScreenKit::child(view, "commentMe"))) {
         write->setTouchEnabled(true);
         write->addClickEventListener([this](engine::Ref*) {
             guarded("BookInfoScenecommentMe", [this] {
@@ -356,7 +320,7 @@ engine::Node* BookInfo::initCommonView() {
         });
     }
     engine::Vec2 place(620, 492);
-    if (auto* scroll = dynamic_cast<engine::ui::ScrollView*>(findIn(view, "pinglun"))) {
+    if (auto* scroll = dynamic_cast<engine::ui::ScrollView*>(ScreenKit::child(view, "pinglun"))) {
         m_commentScroll = scroll;
         scroll->setVisible(false);
         scroll->setScrollBarEnabled(false);
@@ -368,12 +332,12 @@ engine::Node* BookInfo::initCommonView() {
         list->setTag(kCommentListTag);
         view->addChild(list);
         engine::log("Btbview = %f,%f", list->getPositionX(), list->getPositionY());
-        dispatcher()->removeCustomEventListeners("showCommentListView");
-        listen(list, "showCommentListView", [this, list](engine::EventCustom* event) {
+        ScreenKit::forget("showCommentListView");
+        ScreenKit::listen(list, "showCommentListView", [this, list](int memberId) {
             App::log(
                 " --------------     run showCommentListView()   "
                 "^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^memberid = ",
-                payloadOf(event));
+                memberId == -999 ? 0 : memberId);
             MRWSound::getInstance()->stopAll();
             MRWTableViewBookInfoComment::stopAllAnimation();
             if (m_commentView != nullptr && list->isVisible() && m_commentView->isVisible())
@@ -444,7 +408,7 @@ void BookInfo::showCover() {
         show(kDefaultCover);
         downloadCover();
     }
-    listen(cover, "haveCover_" + std::to_string(m_bookId), [path, show](engine::EventCustom*) {
+    ScreenKit::listen(cover, "haveCover_" + std::to_string(m_bookId), [path, show](int) {
         if (engine::FileUtils::getInstance()->isFileExist(path))
             show(path);
     });
@@ -464,7 +428,7 @@ void BookInfo::downloadCover() {
 }
 
 engine::Node* BookInfo::find(const std::string& name) const {
-    return findIn(m_root, name);
+    return ScreenKit::child(m_root, name);
 }
 
 engine::ui::Button* BookInfo::button(const std::string& name) const {

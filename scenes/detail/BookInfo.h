@@ -126,8 +126,6 @@ private:
     /// The widget named `name` anywhere under the page's layout, or null.
     engine::Node* find(const std::string& name) const;
     engine::ui::Button* button(const std::string& name) const;
-    void listen(engine::Node* owner, const std::string& event,
-                std::function<void(engine::EventCustom*)> action);
     /// Runs `action` once after a tap guard of 1 s under `key`, with the button sound.
     static void guarded(const std::string& key, std::function<void()> action);
     /// `action` on the render thread later, skipped once the page is gone.

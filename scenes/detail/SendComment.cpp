@@ -21,6 +21,7 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
 #include "net/AppHttp.h"
+#include "scenes/kit/ScreenKit.h"
 
 namespace {
 
@@ -36,10 +37,6 @@ constexpr size_t kShortestBytes = 30;
 void musicOnRenderThread() {
     engine::Director::getInstance()->getScheduler()->runOnRenderThread(
         [] { MRWSound::getInstance()->playBackGroundMusic(); });
-}
-
-engine::EventDispatcher* dispatcher() {
-    return engine::Director::getInstance()->getEventDispatcher();
 }
 
 void onTap(engine::Node* node, std::function<void()> action) {
@@ -58,7 +55,7 @@ void listen(engine::Node* owner, const std::string& event, std::function<void()>
         return;
     auto* listener = engine::EventListenerCustom::create(
         event, [action = std::move(action)](engine::EventCustom*) { action(); });
-    dispatcher()->addEventListenerWithSceneGraphPriority(listener, owner);
+    ScreenKit::dispatcher()->addEventListenerWithSceneGraphPriority(listener, owner);
 }
 
 }  // namespace

@@ -20,13 +20,12 @@
 #include "engine/ui/Button.h"
 #include "net/AppHttp.h"
 #include "net/ServerApi.h"
-#include "scenes/kit/FamilyScreen.h"
-#include "scenes/kit/StandInScene.h"
+#include "scenes/kit/SceneFactory.h"
+#include "scenes/kit/ScreenKit.h"
 #include "scenes/purchase/XZLayer.h"
 
 namespace {
 
-namespace fs = FamilyScreen;
 using engine::ui::EditBox;
 
 std::atomic<int> g_pending{0};
@@ -41,7 +40,8 @@ void guarded(const char* key, std::function<void()> action) {
 }
 
 void tap(engine::Node* panel, const char* name, const char* key, std::function<void()> action) {
-    fs::onTap(fs::find<engine::ui::Widget>(panel, name), [key, action] { guarded(key, action); });
+    ScreenKit::onTap(ScreenKit::find<engine::ui::Widget>(panel, name),
+                     [key, action] { guarded(key, action); });
 }
 
 /// The settings that switch the diagnostic test mode on: a user name of 3 digits and a password
@@ -64,7 +64,8 @@ bool codeRequestedRecently() {
 MyEditBox* addBox(engine::Node* panel, const char* name, engine::Size size, const char* placeholder,
                   int font, int maxLength, EditBox::InputMode mode, EditBox::InputFlag flag,
                   engine::Vec2 position) {
-    MyEditBox* box = fs::makeEditBox(size, placeholder, font, maxLength, mode, flag, position);
+    MyEditBox* box =
+        ScreenKit::makeEditBox(size, placeholder, font, maxLength, mode, flag, position);
     if (box != nullptr) {
         box->setName(name);
         panel->addChild(box, 5);
@@ -75,11 +76,11 @@ MyEditBox* addBox(engine::Node* panel, const char* name, engine::Size size, cons
 }  // namespace
 
 engine::Scene* Login::createScene(SceneInfo* info) {
-    return makeStandInScene<Login>(info, 9);
+    return ScreenKit::makeLayerScene<Login>(info, 9);
 }
 
 Login* Login::create(SceneInfo* info) {
-    return createStandInLayer<Login>(info);
+    return ScreenKit::createSceneLayer<Login>(info);
 }
 
 bool Login::init(SceneInfo*) {
@@ -111,7 +112,7 @@ int Login::pendingRequests() {
 }
 
 MyEditBox* Login::box(const char* name) const {
-    return fs::find<MyEditBox>(panel_, name);
+    return ScreenKit::find<MyEditBox>(panel_, name);
 }
 
 void Login::closeTime() {
@@ -121,8 +122,8 @@ void Login::closeTime() {
 
 void Login::showPanel(engine::Node* panel) {
     closeTime();
-    fs::removeNode(panel_);
-    panel_ = fs::centreInView(panel);
+    ScreenKit::removeNode(panel_);
+    panel_ = ScreenKit::centreInView(panel);
     codeButton_ = nullptr;
     if (panel_ == nullptr)
         return;
@@ -130,8 +131,8 @@ void Login::showPanel(engine::Node* panel) {
     // The code button of the registration or the reset counts down while a code request of the
     // last minute stands.
     const std::string& name = panel_->getName();
-    codeButton_ = name == "register"         ? fs::find(panel_, "Button_3")
-                  : name == "forgetpassword" ? fs::find(panel_, "Button_2")
+    codeButton_ = name == "register"         ? ScreenKit::find(panel_, "Button_3")
+                  : name == "forgetpassword" ? ScreenKit::find(panel_, "Button_2")
                                              : nullptr;
     const long long stamp = App::getVerifyCodeTime();
     if (codeButton_ != nullptr && stamp > 0 && now() - stamp < kCodeWaitSeconds)
@@ -203,12 +204,12 @@ void Login::startCountdown(const char* key, engine::Node* codeButton) {
         const long long stamp = App::getVerifyCodeTime();
         const long long passed = now() - stamp;
         if (stamp > 0 && passed <= kCodeWaitSeconds) {
-            fs::setText(button, std::to_string(stamp - now() + kCodeWaitSeconds) +
-                                    App::getString("seconds"));
+            ScreenKit::setText(button, std::to_string(stamp - now() + kCodeWaitSeconds) +
+                                           App::getString("seconds"));
             return;
         }
         button->setEnabled(true);
-        fs::setText(button, App::getString("GetCode"));
+        ScreenKit::setText(button, App::getString("GetCode"));
         unschedule(timer);
     };
     schedule(tick, 0.5f, timer);
@@ -241,7 +242,7 @@ void Login::forgetPassword(const std::string& phone, const std::string& code,
 // The log-in panel --------------------------------------------------------------------------------
 
 engine::Node* Login::loginInit() {
-    engine::Node* panel = fs::loadLayout("LoginScene/csb/Login.csb");
+    engine::Node* panel = ScreenKit::loadLayout("LoginScene/csb/Login.csb");
     if (panel == nullptr)
         return nullptr;
     addBox(panel, "phoneBox", engine::Size(300, 60), "EDITBOX_PHONE", 25, 11,
@@ -256,8 +257,8 @@ engine::Node* Login::loginInit() {
     tap(panel, "Text_1", "LoginScenet_forgetpasswordTime",
         [this] { showPanel(forgetPasswordInit()); });
     tap(panel, "Button_2", "LoginSceneb_loginTime", [this] { onLogIn(); });
-    fs::forget("USER_LOGIN_SUCCESS");
-    fs::listen("USER_LOGIN_SUCCESS", panel, [this](int) {
+    ScreenKit::forget("USER_LOGIN_SUCCESS");
+    ScreenKit::listen(panel, "USER_LOGIN_SUCCESS", [this](int) {
         scheduleOnce([](float) { toast("DENGLUCHENGGONG"); }, 0.5f, "LoginSuccessToast");
         scheduleOnce(
             [](float) {
@@ -266,11 +267,11 @@ engine::Node* Login::loginInit() {
             },
             3.0f, "LoginSuccess");
     });
-    auto* logIn = fs::find<engine::ui::Widget>(panel, "Button_2");
-    fs::forget("USER_LOGIN_FAILED");
-    fs::listen("USER_LOGIN_FAILED", logIn, [logIn](int) {
+    auto* logIn = ScreenKit::find<engine::ui::Widget>(panel, "Button_2");
+    ScreenKit::forget("USER_LOGIN_FAILED");
+    ScreenKit::listen(logIn, "USER_LOGIN_FAILED", [logIn](int) {
         logIn->setEnabled(true);
-        fs::setText(logIn, App::getString("DENGLU"));
+        ScreenKit::setText(logIn, App::getString("DENGLU"));
         MRWLayer::sendNotify("removeHttpWaitingLayer", "Login", -999);
     });
     return panel;
@@ -290,8 +291,8 @@ void Login::onLogIn() {
         toast("QINGSHURUMIMA");
         return;
     }
-    auto* logIn = fs::find<engine::ui::Widget>(panel_, "Button_2");
-    fs::setText(logIn, App::getString("DEMGLUZHONG"));
+    auto* logIn = ScreenKit::find<engine::ui::Widget>(panel_, "Button_2");
+    ScreenKit::setText(logIn, App::getString("DEMGLUZHONG"));
     logIn->setEnabled(false);
     AppHttp::getInstance()->httpLogIn(phone, password);
     if (engine::Node* wait = HttpWaiting::getInstance()->newWaitingLayer(-999, nullptr))
@@ -301,7 +302,7 @@ void Login::onLogIn() {
 // The registration panel --------------------------------------------------------------------------
 
 engine::Node* Login::registerInit() {
-    engine::Node* panel = fs::loadLayout("LoginScene/csb/register.csb");
+    engine::Node* panel = ScreenKit::loadLayout("LoginScene/csb/register.csb");
     if (panel == nullptr)
         return nullptr;
     addBox(panel, "phoneBox", engine::Size(300, 60), "EDITBOX_PHONE", 27, 11,
@@ -314,9 +315,9 @@ engine::Node* Login::registerInit() {
     tap(panel, "Button_3", "LoginSceneb_getCodeTime",
         [this] { getCode(box("phoneBox")->getString(), "1"); });
     tap(panel, "Button_2", "LoginSceneb_registeringTime", [this] { onRegister(); });
-    auto* send = fs::find<engine::ui::Widget>(panel, "Button_2");
-    fs::listen("LoginScenehttpAccountRegisteOver", send,
-               [send](int) { fs::setText(send, App::getString("ZHUCEBINGDENGLU")); });
+    auto* send = ScreenKit::find<engine::ui::Widget>(panel, "Button_2");
+    ScreenKit::listen(send, "LoginScenehttpAccountRegisteOver",
+                      [send](int) { ScreenKit::setText(send, App::getString("ZHUCEBINGDENGLU")); });
     return panel;
 }
 
@@ -340,7 +341,7 @@ void Login::onRegister() {
         toast("MESAAGEBOX_PASSWORD_ERROR");
         return;
     }
-    fs::setText(fs::find(panel_, "Button_2"), App::getString("ZHUCEZHONG"));
+    ScreenKit::setText(ScreenKit::find(panel_, "Button_2"), App::getString("ZHUCEZHONG"));
     // The code goes to the server with the registration; only the server knows whether it is
     // the one it sent.
     engine::RefPtr<Login> self(this);
@@ -359,7 +360,7 @@ void Login::onRegister() {
 // The password reset panel ------------------------------------------------------------------------
 
 engine::Node* Login::forgetPasswordInit() {
-    engine::Node* panel = fs::loadLayout("LoginScene/csb/forgetpassword.csb");
+    engine::Node* panel = ScreenKit::loadLayout("LoginScene/csb/forgetpassword.csb");
     if (panel == nullptr)
         return nullptr;
     addBox(panel, "phoneBox", engine::Size(280, 45), "EDITBOX_PHONE", 20, 11,

@@ -11,7 +11,7 @@
 #include "engine/actions/Actions.h"
 #include "engine/ui/Widget.h"
 #include "net/AppHttp.h"
-#include "scenes/kit/PopupKit.h"
+#include "scenes/kit/ScreenPopups.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ constexpr float kShrinkTime = 0.3f;
 // Opens the VIP cards; after a payment the member's VIP state is fetched again.
 void openCards(std::function<void(std::string)> done) {
     BuyVip* buyVip = BuyVip::getInstance();
-    PopupKit::addToScene(buyVip->show());
+    ScreenKit::addToScene(buyVip->show());
     BuyVip::getInstance()->done = std::move(done);
 }
 
@@ -36,17 +36,17 @@ engine::Node* VipNotify::VipNotifyLayer() {
         openCards(checkVip);
         return nullptr;  // the cards (or their wait overlay) are on the running scene already
     }
-    engine::Node* box = PopupKit::layout("Notification/csb/zhongbanglaixi.csb");
+    engine::Node* box = ScreenKit::loadLayout("Notification/csb/zhongbanglaixi.csb");
     if (box == nullptr)
         return nullptr;
-    PopupKit::centre(box, box);
+    ScreenKit::centre(box, box);
     if (auto* picture = dynamic_cast<engine::ui::Widget*>(box->getChildByName("Image_1")))
         picture->setTouchEnabled(true);
-    PopupKit::onClick(dynamic_cast<engine::ui::Widget*>(box->getChildByName("Button_1")), [box]() {
+    ScreenKit::onTap(dynamic_cast<engine::ui::Widget*>(box->getChildByName("Button_1")), [box]() {
         VipNotify::getInstance()->markPromotionClosed();
-        PopupKit::remove(box);
+        ScreenKit::removeNode(box);
     });
-    PopupKit::onClick(dynamic_cast<engine::ui::Widget*>(box->getChildByName("Button_2")), [box]() {
+    ScreenKit::onTap(dynamic_cast<engine::ui::Widget*>(box->getChildByName("Button_2")), [box]() {
         if (box->getNumberOfRunningActions() > 0)
             return;
         box->runAction(engine::Sequence::create(
@@ -65,27 +65,27 @@ engine::Node* VipNotify::VipNotifyLayer() {
 }
 
 engine::Node* VipNotify::VipTimeOutLayer() {
-    engine::Node* box = PopupKit::layout("Notification/csb/viptimeout.csb");
+    engine::Node* box = ScreenKit::loadLayout("Notification/csb/viptimeout.csb");
     if (box == nullptr)
         return nullptr;
-    PopupKit::centre(box, box);
+    ScreenKit::centre(box, box);
     if (auto* background = dynamic_cast<engine::ui::Widget*>(box->getChildByName("bg")))
         background->setTouchEnabled(true);
-    PopupKit::setText(box, "Text_48_1", std::to_string(daysLeft));
-    PopupKit::setText(box, "Text_78_1_2_0_0", std::to_string(readBookNum));
-    PopupKit::setText(box, "Text_78_1_2_0_1", std::to_string(hours));
-    PopupKit::setText(box, "Text_78_1_2_0_2", std::to_string(minute));
+    ScreenKit::setText(box, "Text_48_1", std::to_string(daysLeft));
+    ScreenKit::setText(box, "Text_78_1_2_0_0", std::to_string(readBookNum));
+    ScreenKit::setText(box, "Text_78_1_2_0_1", std::to_string(hours));
+    ScreenKit::setText(box, "Text_78_1_2_0_2", std::to_string(minute));
     if (saveMoney < 1) {
         for (const char* line : {"Text_78_1_2", "Text_78_1_2_0", "Text_78_1_2_0_3"})
-            PopupKit::setVisible(box, line, false);
+            ScreenKit::setVisible(box, line, false);
     } else {
-        PopupKit::setText(box, "Text_78_1_2_0", std::to_string(booksPrice));
-        PopupKit::setText(box, "Text_78_1_2_0_3", std::to_string(saveMoney));
+        ScreenKit::setText(box, "Text_78_1_2_0", std::to_string(booksPrice));
+        ScreenKit::setText(box, "Text_78_1_2_0_3", std::to_string(saveMoney));
     }
-    PopupKit::onClick(dynamic_cast<engine::ui::Widget*>(box->getChildByName("Button_1")),
-                      [box]() { PopupKit::remove(box); });
-    PopupKit::onClick(dynamic_cast<engine::ui::Widget*>(box->getChildByName("Button_7")), [box]() {
-        PopupKit::remove(box);
+    ScreenKit::onTap(dynamic_cast<engine::ui::Widget*>(box->getChildByName("Button_1")),
+                     [box]() { ScreenKit::removeNode(box); });
+    ScreenKit::onTap(dynamic_cast<engine::ui::Widget*>(box->getChildByName("Button_7")), [box]() {
+        ScreenKit::removeNode(box);
         openCards([](std::string) {
             MRWLayer::sendNotify("ParentScenehttpGetUserBalanceReferBalance", "", -999);
             AppHttp::getInstance()->httpCheckVIP(

@@ -16,13 +16,12 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/ImageView.h"
 #include "net/AppHttp.h"
-#include "scenes/kit/FamilyScreen.h"
-#include "scenes/kit/StandInScene.h"
+#include "scenes/kit/SceneFactory.h"
+#include "scenes/kit/ScreenKit.h"
 
 namespace {
 
 using engine::ui::TextureResType;
-namespace fs = FamilyScreen;
 
 constexpr const char* kLayout = "ParentScene/csb/Parent.csb";
 constexpr const char* kLoginLayout = "ParentScene/csb/loginButton.csb";
@@ -45,11 +44,11 @@ std::string tabPicture(int tab, bool selected) {
 }  // namespace
 
 engine::Scene* Parent::createScene(SceneInfo* info) {
-    return makeStandInScene<Parent>(info, -1);
+    return ScreenKit::makeLayerScene<Parent>(info, -1);
 }
 
 Parent* Parent::create(SceneInfo* info) {
-    return createStandInLayer<Parent>(info);
+    return ScreenKit::createSceneLayer<Parent>(info);
 }
 
 bool Parent::init(SceneInfo* info) {
@@ -59,27 +58,27 @@ bool Parent::init(SceneInfo* info) {
         show = info->getData("show", engine::Value(-1)).asInt();
         info->delData("show");
     }
-    rootNode = fs::loadLayout(kLayout);
+    rootNode = ScreenKit::loadLayout(kLayout);
     if (rootNode == nullptr)
         return true;
-    addChild(fs::centreInView(rootNode));
+    addChild(ScreenKit::centreInView(rootNode));
 
-    auto* home = fs::find<engine::ui::Widget>(rootNode, "home");
+    auto* home = ScreenKit::find<engine::ui::Widget>(rootNode, "home");
     if (home != nullptr) {
-        home->setPositionX(fs::leftEdgeX());
-        fs::onTap(home, [] { ControlScene::getInstance()->backFromScene(); });
+        home->setPositionX(ScreenKit::leftEdgeX());
+        ScreenKit::onTap(home, [] { ControlScene::getInstance()->backFromScene(); });
     }
-    auto* first = fs::find<engine::ui::Widget>(rootNode, kTabs[0].button);
+    auto* first = ScreenKit::find<engine::ui::Widget>(rootNode, kTabs[0].button);
     const float shift = home != nullptr && first != nullptr
                             ? home->getPositionX() + 183.6f - first->getPositionX()
                             : 0;
     for (int tab = AccountTab; tab <= ContactTab; ++tab) {
-        auto* button = fs::find<engine::ui::Widget>(rootNode, kTabs[tab - 1].button);
+        auto* button = ScreenKit::find<engine::ui::Widget>(rootNode, kTabs[tab - 1].button);
         if (button == nullptr)
             continue;
         button->setPositionX(button->getPositionX() + shift);
         button->setTag(tab);
-        fs::onTap(button, [this, tab] { switchTab(tab); });
+        ScreenKit::onTap(button, [this, tab] { switchTab(tab); });
         button->setTouchEnabled(tab != AccountTab);
     }
 
@@ -89,7 +88,7 @@ bool Parent::init(SceneInfo* info) {
         rootNode->addChild(tabNode);
 
     startCacheCount();
-    fs::listen("refershBalanceAndShowRedPacket", this, [](int) {
+    ScreenKit::listen(this, "refershBalanceAndShowRedPacket", [](int) {
         AppHttp::getInstance()->httpUserBalance([](int) {
             MRWLayer::sendNotify("ParentScenehttpGetUserBalanceReferBalance", "Parent", -999);
         });
@@ -113,7 +112,7 @@ void Parent::switchTab(int tab) {
     MRWSound::getInstance()->playButtonSound();
     bool leavingAccount = false;
     for (int other = AccountTab; other <= ContactTab; ++other) {
-        auto* button = fs::find<engine::ui::ImageView>(rootNode, kTabs[other - 1].button);
+        auto* button = ScreenKit::find<engine::ui::ImageView>(rootNode, kTabs[other - 1].button);
         if (button == nullptr)
             continue;
         if (other == AccountTab && !button->isTouchEnabled())
@@ -122,11 +121,11 @@ void Parent::switchTab(int tab) {
         button->setTouchEnabled(true);
     }
     if (leavingAccount) {
-        fs::forget("REFRESH_USER_INFO_OVER");
-        fs::forget("MODIFY_USER_INFO_SUCCESS");
-        fs::forget("MODIFY_USER_INFO_FAILED");
+        ScreenKit::forget("REFRESH_USER_INFO_OVER");
+        ScreenKit::forget("MODIFY_USER_INFO_SUCCESS");
+        ScreenKit::forget("MODIFY_USER_INFO_FAILED");
     }
-    fs::removeNode(tabNode);
+    ScreenKit::removeNode(tabNode);
     tabNode = nullptr;
     switch (tab) {
         case SettingsTab:
@@ -140,7 +139,7 @@ void Parent::switchTab(int tab) {
                 MRWVisitor::getInstance()->getVisitorMode() ? initNode_Login() : initNode_Account();
             break;
     }
-    if (auto* button = fs::find<engine::ui::ImageView>(rootNode, kTabs[tab - 1].button)) {
+    if (auto* button = ScreenKit::find<engine::ui::ImageView>(rootNode, kTabs[tab - 1].button)) {
         button->loadTexture(tabPicture(tab, true), TextureResType::PLIST);
         button->setTouchEnabled(false);
     }
@@ -149,14 +148,14 @@ void Parent::switchTab(int tab) {
 }
 
 engine::Node* Parent::initNode_Login() {
-    engine::Node* node = fs::loadLayout(kLoginLayout);
+    engine::Node* node = ScreenKit::loadLayout(kLoginLayout);
     if (node == nullptr)
         return nullptr;
-    fs::onTap(fs::find<engine::ui::Widget>(node, "Button_1"), [] {
+    ScreenKit::onTap(ScreenKit::find<engine::ui::Widget>(node, "Button_1"), [] {
         LoginControl::getInstance()->Login(LoginControl::sceneLoginCallback(),
                                            std::function<void(std::string)>());
     });
-    fs::listen("everySceneRefresh", node, [](int) {
+    ScreenKit::listen(node, "everySceneRefresh", [](int) {
         if (MRWVisitor::getInstance()->getVisitorMode())
             return;
         ControlScene* navigation = ControlScene::getInstance();

@@ -24,12 +24,11 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
 #include "net/AppHttp.h"
-#include "scenes/kit/FamilyScreen.h"
+#include "scenes/kit/ScreenKit.h"
 #include "scenes/parents/Parent.h"
 
 namespace {
 
-namespace fs = FamilyScreen;
 using engine::ui::TextureResType;
 
 constexpr const char* kLayout = "ParentScene/csb/zhanghaoxinxi.csb";
@@ -67,8 +66,8 @@ std::string maskedAccount(const std::string& account) {
 
 /// The two role images: the chosen one tagged 0 with its chosen picture, the other tagged 1.
 void showRoleImages(engine::Node* account, bool mother) {
-    auto* boy = fs::find<engine::ui::ImageView>(account, "Image_boy");
-    auto* girl = fs::find<engine::ui::ImageView>(account, "Image_girl");
+    auto* boy = ScreenKit::find<engine::ui::ImageView>(account, "Image_boy");
+    auto* girl = ScreenKit::find<engine::ui::ImageView>(account, "Image_girl");
     if (boy == nullptr || girl == nullptr)
         return;
     boy->setTag(mother ? 1 : 0);
@@ -82,18 +81,20 @@ void showRoleImages(engine::Node* account, bool mother) {
 }
 
 DropBox* pickerOf(engine::Node* account) {
-    return fs::childByTag<DropBox>(account, kPickerTag);
+    return ScreenKit::childByTag<DropBox>(account, kPickerTag);
 }
 
 }  // namespace
 
 engine::Node* Parent::initNode_Account() {
-    engine::Node* node = fs::loadLayout(kLayout);
+    engine::Node* node = ScreenKit::loadLayout(kLayout);
     if (node == nullptr)
         return nullptr;
     User* user = User::getInstance();
-    auto widget = [node](const char* name) { return fs::find<engine::ui::Widget>(node, name); };
-    auto text = [node](const char* name) { return fs::find<engine::ui::Text>(node, name); };
+    auto widget = [node](const char* name) {
+        return ScreenKit::find<engine::ui::Widget>(node, name);
+    };
+    auto text = [node](const char* name) { return ScreenKit::find<engine::ui::Text>(node, name); };
 
     if (auto* role = widget("xingbie_content"))
         role->setTag(0);
@@ -103,7 +104,7 @@ engine::Node* Parent::initNode_Account() {
             image->setTouchEnabled(false);
         }
     }
-    engine::Node* drop = fs::find(node, "Sprite_Drop");
+    engine::Node* drop = ScreenKit::find(node, "Sprite_Drop");
     DropBox* picker = DropBox::create(
         drop != nullptr ? drop->getPosition() : engine::Vec2(450, 314), engine::Size(430, 25),
         "Address.plist", "wryh.TTF", engine::TextHAlignment::CENTER);
@@ -119,7 +120,7 @@ engine::Node* Parent::initNode_Account() {
     const std::string account = user->getUserAccount();
     if (auto* bind = widget("bangding")) {
         bind->setVisible(account.size() != 11);
-        fs::onTap(bind, [] {
+        ScreenKit::onTap(bind, [] {
             User* me = User::getInstance();
             std::string id = me->getSinaBind();
             std::string platform;
@@ -138,26 +139,26 @@ engine::Node* Parent::initNode_Account() {
         });
     }
     setBindStatus(text("weixin"), user->getWeixinBind(), "WEIXIN", widget("clickweixin"),
-                  fs::find<engine::ui::ImageView>(node, "Image_1"),
+                  ScreenKit::find<engine::ui::ImageView>(node, "Image_1"),
                   res("umeng_socialize_wechat.png"), res("umeng_wechat.png"));
     setBindStatus(text("qq"), user->getQqBind(), "QQ", widget("clickqq"),
-                  fs::find<engine::ui::ImageView>(node, "Image_2"), res("umeng_socialize_qq.png"),
-                  res("umeng_qq.png"));
+                  ScreenKit::find<engine::ui::ImageView>(node, "Image_2"),
+                  res("umeng_socialize_qq.png"), res("umeng_qq.png"));
     setBindStatus(text("weibo"), user->getSinaBind(), "SINA", widget("clickweibo"),
-                  fs::find<engine::ui::ImageView>(node, "Image_3"), res("umeng_socialize_sina.png"),
-                  res("umeng_sina.png"));
+                  ScreenKit::find<engine::ui::ImageView>(node, "Image_3"),
+                  res("umeng_socialize_sina.png"), res("umeng_sina.png"));
 
     auto* vipButton = widget("Button_1_0");
-    fs::setText(vipButton, App::getString("OPENVIP"));
-    fs::onTap(vipButton, [this] { openVip(); });
+    ScreenKit::setText(vipButton, App::getString("OPENVIP"));
+    ScreenKit::onTap(vipButton, [this] { openVip(); });
 
     const int money = user->getMoney();
-    fs::setText(text("money_content"), yuan(money < 0 ? 0 : money));
+    ScreenKit::setText(text("money_content"), yuan(money < 0 ? 0 : money));
     auto showVipEnd = [node] {
         User* me = User::getInstance();
         if (me->getVip())
-            fs::setText(fs::find(node, "jibie_content"),
-                        App::getString("NIANKAFUWUJIEZHI") + me->getEndTime());
+            ScreenKit::setText(ScreenKit::find(node, "jibie_content"),
+                               App::getString("NIANKAFUWUJIEZHI") + me->getEndTime());
     };
     showVipEnd();
 
@@ -165,7 +166,7 @@ engine::Node* Parent::initNode_Account() {
         openRedPacketsFrom(this);
         show = -1;
     }
-    fs::onTap(widget("Button_1"), [this] {
+    ScreenKit::onTap(widget("Button_1"), [this] {
         MRWLayer::controlTouchTime(
             1, "ParentSceneClickmyRedPacketTime", [this] { openRedPacketsFrom(this); },
             std::function<void()>());
@@ -177,26 +178,26 @@ engine::Node* Parent::initNode_Account() {
     }
     const std::string province = user->getUserProvince();
     const std::string city = user->getUserCity();
-    fs::setText(text("chengshi_content"), province + city);
+    ScreenKit::setText(text("chengshi_content"), province + city);
     if (picker != nullptr)
         picker->setSiteText(province, city);
     showRole(node, user->getSex() != 1);
     armAccountEditing(node, picker);
 
-    fs::listen("MODIFY_USER_INFO_SUCCESS", node, [this, node](int) {
+    ScreenKit::listen(node, "MODIFY_USER_INFO_SUCCESS", [this, node](int) {
         DropBox* box = pickerOf(node);
         setEditing(node, box, false);
-        auto* boy = fs::find<engine::ui::Widget>(node, "Image_boy");
+        auto* boy = ScreenKit::find<engine::ui::Widget>(node, "Image_boy");
         showRole(node, boy != nullptr && boy->getTag() != 0);
         if (box != nullptr) {
             const std::vector<std::string> site = box->getSiteText();
-            fs::setText(fs::find(node, "chengshi_content"), site[0] + site[1]);
+            ScreenKit::setText(ScreenKit::find(node, "chengshi_content"), site[0] + site[1]);
         }
     });
-    fs::listen("MODIFY_USER_INFO_FAILED", node, [this, node](int) {
+    ScreenKit::listen(node, "MODIFY_USER_INFO_FAILED", [this, node](int) {
         DropBox* box = pickerOf(node);
         setEditing(node, box, false);
-        auto* role = fs::find<engine::ui::Widget>(node, "xingbie_content");
+        auto* role = ScreenKit::find<engine::ui::Widget>(node, "xingbie_content");
         showRole(node, role != nullptr && role->getTag() == 1);
         // The picker goes back to the stored region too, so the next edit starts from what the
         // server holds rather than from the refused pair.
@@ -205,12 +206,13 @@ engine::Node* Parent::initNode_Account() {
             box->setSiteText(me->getUserProvince(), me->getUserCity());
         Toast::create(App::getString("MODIFY_INFO_FAILED"), true, 3);
     });
-    fs::listen("REFRESH_USER_INFO_OVER", node, [this, node](int) {
+    ScreenKit::listen(node, "REFRESH_USER_INFO_OVER", [this, node](int) {
         User* me = User::getInstance();
         const std::string storedProvince = me->getUserProvince();
         const std::string storedCity = me->getUserCity();
         if (!storedProvince.empty() && !storedCity.empty()) {
-            fs::setText(fs::find(node, "chengshi_content"), storedProvince + storedCity);
+            ScreenKit::setText(ScreenKit::find(node, "chengshi_content"),
+                               storedProvince + storedCity);
             if (DropBox* box = pickerOf(node))
                 box->setSiteText(storedProvince, storedCity);
         }
@@ -220,16 +222,16 @@ engine::Node* Parent::initNode_Account() {
     AppHttp::getInstance()->httpUserBalance([](int) { postBalanceShown(); });
     AppHttp::getInstance()->httpCheckVIP(postVipShown);
     auto* moneyText = text("money_content");
-    fs::listen("ParentScenehttpGetUserBalanceReferBalance", moneyText, [moneyText](int) {
+    ScreenKit::listen(moneyText, "ParentScenehttpGetUserBalanceReferBalance", [moneyText](int) {
         moneyText->setString(yuan(User::getInstance()->getMoney()));
         App::log("展示余额END");
     });
-    fs::listen("refershMemberIDVIP", vipButton, [showVipEnd](int) { showVipEnd(); });
+    ScreenKit::listen(vipButton, "refershMemberIDVIP", [showVipEnd](int) { showVipEnd(); });
     return node;
 }
 
 void Parent::showRole(engine::Node* account, bool mother) {
-    if (auto* role = fs::find<engine::ui::Text>(account, "xingbie_content")) {
+    if (auto* role = ScreenKit::find<engine::ui::Text>(account, "xingbie_content")) {
         role->setString(App::getString(mother ? "SUPER_MOTHER" : "SUPER_FATHER"));
         role->setTag(mother ? 1 : 0);
     }
@@ -237,8 +239,8 @@ void Parent::showRole(engine::Node* account, bool mother) {
 }
 
 void Parent::armAccountEditing(engine::Node* account, DropBox* picker) {
-    auto* boy = fs::find<engine::ui::ImageView>(account, "Image_boy");
-    auto* girl = fs::find<engine::ui::ImageView>(account, "Image_girl");
+    auto* boy = ScreenKit::find<engine::ui::ImageView>(account, "Image_boy");
+    auto* girl = ScreenKit::find<engine::ui::ImageView>(account, "Image_girl");
     // Only the pictures and tags follow a tap; the role text changes when the save succeeds.
     if (boy != nullptr && girl != nullptr) {
         boy->addClickEventListener([account, boy](engine::Ref*) {
@@ -252,43 +254,47 @@ void Parent::armAccountEditing(engine::Node* account, DropBox* picker) {
                 showRoleImages(account, true);
         });
     }
-    fs::onTap(fs::find<engine::ui::Widget>(account, "Button_4"), [this, account, picker] {
-        MRWSound::getInstance()->playButtonSound();
-        auto* edit = fs::find<engine::ui::Widget>(account, "Button_4");
-        if (edit->getTag() == 0) {
-            setEditing(account, picker, true);
-            return;
-        }
-        engine::Node* wait = HttpWaiting::getInstance()->newWaitingLayer(-999, nullptr);
-        if (wait != nullptr)
-            addChild(wait, 1000);
-        auto* girl = fs::find<engine::ui::Widget>(account, "Image_girl");
-        const int sex = girl != nullptr && girl->getTag() == 0 ? 2 : 1;
-        std::vector<std::string> site =
-            picker != nullptr ? picker->getSiteText() : std::vector<std::string>{"", ""};
-        AppHttp::getInstance()->httpAmendUserInfo(sex, site[1], site[0]);
-    });
-    fs::onTap(fs::find<engine::ui::Widget>(account, "Button_5"), [this] { accountCancel(); });
-    fs::onTap(fs::find<engine::ui::Widget>(account, "Button_6"), [this] { changePassword(); });
-    fs::onTap(fs::find<engine::ui::Widget>(account, "Button_recharge"), [this] { openRecharge(); });
+    ScreenKit::onTap(
+        ScreenKit::find<engine::ui::Widget>(account, "Button_4"), [this, account, picker] {
+            MRWSound::getInstance()->playButtonSound();
+            auto* edit = ScreenKit::find<engine::ui::Widget>(account, "Button_4");
+            if (edit->getTag() == 0) {
+                setEditing(account, picker, true);
+                return;
+            }
+            engine::Node* wait = HttpWaiting::getInstance()->newWaitingLayer(-999, nullptr);
+            if (wait != nullptr)
+                addChild(wait, 1000);
+            auto* girl = ScreenKit::find<engine::ui::Widget>(account, "Image_girl");
+            const int sex = girl != nullptr && girl->getTag() == 0 ? 2 : 1;
+            std::vector<std::string> site =
+                picker != nullptr ? picker->getSiteText() : std::vector<std::string>{"", ""};
+            AppHttp::getInstance()->httpAmendUserInfo(sex, site[1], site[0]);
+        });
+    ScreenKit::onTap(ScreenKit::find<engine::ui::Widget>(account, "Button_5"),
+                     [this] { accountCancel(); });
+    ScreenKit::onTap(ScreenKit::find<engine::ui::Widget>(account, "Button_6"),
+                     [this] { changePassword(); });
+    ScreenKit::onTap(ScreenKit::find<engine::ui::Widget>(account, "Button_recharge"),
+                     [this] { openRecharge(); });
 }
 
 void Parent::setEditing(engine::Node* account, DropBox* picker, bool editing) {
-    if (auto* edit = fs::find<engine::ui::Widget>(account, "Button_4")) {
-        fs::setText(edit, App::getString(editing ? "WANCHENG" : "BIANJI"));
+    if (auto* edit = ScreenKit::find<engine::ui::Widget>(account, "Button_4")) {
+        ScreenKit::setText(edit, App::getString(editing ? "WANCHENG" : "BIANJI"));
         edit->setTag(editing ? 1 : 0);
     }
     for (const char* name : {"xingbie_content", "chengshi_content"}) {
-        if (engine::Node* shown = fs::find(account, name))
+        if (engine::Node* shown = ScreenKit::find(account, name))
             shown->setVisible(!editing);
     }
     for (const char* name : {"Image_boy", "Image_girl"}) {
-        if (auto* image = fs::find<engine::ui::Widget>(account, name)) {
+        if (auto* image = ScreenKit::find<engine::ui::Widget>(account, name)) {
             image->setVisible(editing);
             image->setTouchEnabled(editing);
         }
     }
-    if (engine::Node* drop = fs::find(account, "Sprite_Drop"))
+    if (engine::Node* drop = ScreenKit::find(account, "Sprite_Drop"))
         drop->setVisible(editing);
     if (picker != nullptr) {
         picker->setVisible(editing);
@@ -308,7 +314,7 @@ void Parent::setBindStatus(engine::ui::Text* text, const std::string& bindingId,
                              : engine::Color4B(228, 133, 68, 255));
     icon->loadTexture(bound ? boundPicture : unboundPicture, TextureResType::PLIST);
     bindButton->setVisible(true);
-    fs::onTap(bindButton, [bindingId, platformName] {
+    ScreenKit::onTap(bindButton, [bindingId, platformName] {
         User* me = User::getInstance();
         CrossPlatform::getInstance()->newBindThird(
             me->getUserAccount(), bindingId, me->getMemberId(), platformName,

@@ -9,12 +9,10 @@
 #include "engine/base/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/ScrollView.h"
-#include "scenes/kit/FamilyScreen.h"
+#include "scenes/kit/ScreenKit.h"
 #include "scenes/parents/Parent.h"
 
 namespace {
-
-namespace fs = FamilyScreen;
 
 constexpr const char* kLayout = "ParentScene/csb/lianxiwomen.csb";
 
@@ -36,23 +34,25 @@ const char* const Parent::kEditionQQ = "3257751209";
 const char* const Parent::kBusinessQQ = "2851927436";
 
 engine::Node* Parent::initNode_Contact() {
-    engine::Node* node = fs::loadLayout(kLayout);
+    engine::Node* node = ScreenKit::loadLayout(kLayout);
     if (node == nullptr)
         return nullptr;
-    if (auto* scroll = fs::find<engine::ui::ScrollView>(node, "ScrollView"))
+    if (auto* scroll = ScreenKit::find<engine::ui::ScrollView>(node, "ScrollView"))
         scroll->setScrollBarEnabled(false);
-    auto button = [node](const char* name) { return fs::find<engine::ui::Widget>(node, name); };
-    fs::onTap(button("Button_3"), [] {
+    auto button = [node](const char* name) {
+        return ScreenKit::find<engine::ui::Widget>(node, name);
+    };
+    ScreenKit::onTap(button("Button_3"), [] {
         MRWSound::getInstance()->playButtonSound();
         ZanduAndroidJni::getInstance()->saveQRcode();
     });
-    fs::onTap(button("Button_4_0"), [] { CrossPlatform::getInstance()->pinglunApp(""); });
-    fs::onTap(button("Button_4"), [] { CrossPlatform::getInstance()->yijianfankui(""); });
-    fs::onTap(button("Button_6"), [] {
+    ScreenKit::onTap(button("Button_4_0"), [] { CrossPlatform::getInstance()->pinglunApp(""); });
+    ScreenKit::onTap(button("Button_4"), [] { CrossPlatform::getInstance()->yijianfankui(""); });
+    ScreenKit::onTap(button("Button_6"), [] {
         MRWSound::getInstance()->playButtonSound();
         showContactBox("QQKEFU", kServiceQQ);
     });
-    fs::onTap(button("Button_1"), [] { showContactBox("BANBENHEZUO", kEditionQQ); });
-    fs::onTap(button("Button_5"), [] { showContactBox("SHAGNWUHEZUO", kBusinessQQ); });
+    ScreenKit::onTap(button("Button_1"), [] { showContactBox("BANBENHEZUO", kEditionQQ); });
+    ScreenKit::onTap(button("Button_5"), [] { showContactBox("SHAGNWUHEZUO", kBusinessQQ); });
     return node;
 }

@@ -21,13 +21,12 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
-#include "scenes/kit/FamilyScreen.h"
+#include "scenes/kit/ScreenKit.h"
 #include "scenes/parents/Parent.h"
 #include "scenes/start/Load.h"
 
 namespace {
 
-namespace fs = FamilyScreen;
 namespace stdfs = std::filesystem;
 using engine::ui::TextureResType;
 
@@ -175,37 +174,38 @@ std::string Parent::inviteAddress() {
 }
 
 engine::Node* Parent::initNode_Set() {
-    engine::Node* node = fs::loadLayout(kLayout);
+    engine::Node* node = ScreenKit::loadLayout(kLayout);
     if (node == nullptr)
         return nullptr;
-    if (auto* scroll = fs::find<engine::ui::ScrollView>(node, "ScrollView"))
+    if (auto* scroll = ScreenKit::find<engine::ui::ScrollView>(node, "ScrollView"))
         scroll->setScrollBarEnabled(false);
     const std::string version = CrossPlatform::getInstance()->getAppVersion();
     if (!version.empty())
-        fs::setText(fs::find(node, "Text_28_0"), version);
+        ScreenKit::setText(ScreenKit::find(node, "Text_28_0"), version);
 
     const int minutes = App::getProtectMinutes();
     for (int i = 0; i < 5; ++i) {
-        auto* choice = fs::find<engine::ui::ImageView>(node, kRestImages[i]);
+        auto* choice = ScreenKit::find<engine::ui::ImageView>(node, kRestImages[i]);
         if (choice == nullptr)
             continue;
         choice->setTag(kRestMinutes[i]);
         if (i > 0 || minutes == kRestMinutes[i])
             choice->loadTexture(restPicture(i, minutes == kRestMinutes[i]), TextureResType::PLIST);
         const int chosen = kRestMinutes[i];
-        fs::onTap(choice, [this, node, chosen] { chooseRest(node, chosen); });
+        ScreenKit::onTap(choice, [this, node, chosen] { chooseRest(node, chosen); });
     }
 
-    auto* size = fs::find<engine::ui::Text>(node, "Text_28_1");
-    fs::setText(size,
-                cacheSizeText(MRWStruct::getMapInt64(App::GetInstance()->myData, kCacheKey, 0)));
-    fs::listen("xianshiqingchuhuancun", size, [size](int) {
+    auto* size = ScreenKit::find<engine::ui::Text>(node, "Text_28_1");
+    ScreenKit::setText(
+        size, cacheSizeText(MRWStruct::getMapInt64(App::GetInstance()->myData, kCacheKey, 0)));
+    ScreenKit::listen(size, "xianshiqingchuhuancun", [size](int) {
         char text[32];
         std::snprintf(text, sizeof text, "%.1fM", static_cast<double>(getLocalCacheSize()));
         size->setString(text);
     });
-    fs::onTap(fs::find<engine::ui::Widget>(node, "Button_20"), [this] { openWipeBox(); });
-    fs::onTap(fs::find<engine::ui::Widget>(node, "Button_1"), [] {
+    ScreenKit::onTap(ScreenKit::find<engine::ui::Widget>(node, "Button_20"),
+                     [this] { openWipeBox(); });
+    ScreenKit::onTap(ScreenKit::find<engine::ui::Widget>(node, "Button_1"), [] {
         MRWLayer::controlTouchTime(
             1, "yaoqingzhuceTime",
             [] {
@@ -221,7 +221,7 @@ engine::Node* Parent::initNode_Set() {
 void Parent::chooseRest(engine::Node* settings, int minutes) {
     MRWSound::getInstance()->playButtonSound();
     for (int i = 0; i < 5; ++i) {
-        auto* choice = fs::find<engine::ui::ImageView>(settings, kRestImages[i]);
+        auto* choice = ScreenKit::find<engine::ui::ImageView>(settings, kRestImages[i]);
         if (choice != nullptr)
             choice->loadTexture(restPicture(i, minutes == kRestMinutes[i]), TextureResType::PLIST);
     }
@@ -232,21 +232,21 @@ void Parent::chooseRest(engine::Node* settings, int minutes) {
 
 void Parent::openWipeBox() {
     MRWSound::getInstance()->playButtonSound();
-    engine::Node* box = fs::loadLayout(kWipeLayout);
+    engine::Node* box = ScreenKit::loadLayout(kWipeLayout);
     if (box == nullptr)
         return;
-    addChild(fs::centreInView(box), 100);
-    if (auto* background = fs::find<engine::ui::Widget>(box, "background")) {
+    addChild(ScreenKit::centreInView(box), 100);
+    if (auto* background = ScreenKit::find<engine::ui::Widget>(box, "background")) {
         background->setTouchEnabled(true);
         background->setSwallowTouches(true);
     }
-    fs::onTap(fs::find<engine::ui::Widget>(box, "Button_3"), [box] {
+    ScreenKit::onTap(ScreenKit::find<engine::ui::Widget>(box, "Button_3"), [box] {
         MRWSound::getInstance()->playButtonSound();
         startCacheThread(deleteCache);
-        fs::removeNode(box);
+        ScreenKit::removeNode(box);
     });
-    fs::onTap(fs::find<engine::ui::Widget>(box, "Button_4"), [box] {
+    ScreenKit::onTap(ScreenKit::find<engine::ui::Widget>(box, "Button_4"), [box] {
         MRWSound::getInstance()->playButtonSound();
-        fs::removeNode(box);
+        ScreenKit::removeNode(box);
     });
 }

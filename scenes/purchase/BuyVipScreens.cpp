@@ -22,7 +22,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Widget.h"
 #include "net/AppHttp.h"
-#include "scenes/kit/PopupKit.h"
+#include "scenes/kit/ScreenPopups.h"
 #include "scenes/purchase/PurchaseRules.h"
 
 namespace {
@@ -48,8 +48,8 @@ int balance() {
 }
 
 void showOption(engine::Node* node, bool chosen) {
-    PopupKit::setPicture(node, "Image_3", chosen ? kChosenMark : kOtherMark);
-    PopupKit::setPicture(node, "Image_1", chosen ? kChosenFrame : kOtherFrame);
+    ScreenKit::setPicture(node, "Image_3", chosen ? kChosenMark : kOtherMark);
+    ScreenKit::setPicture(node, "Image_1", chosen ? kChosenFrame : kOtherFrame);
 }
 
 void forgetStageMarks() {
@@ -70,7 +70,7 @@ std::string errorOf(const std::string& reply, const char* fallbackKey) {
 }
 
 void payByBalance(int cardType, std::function<void(std::string)> done) {
-    std::shared_ptr<PopupKit::WaitPicture> wait = PopupKit::WaitPicture::show();
+    std::shared_ptr<ScreenKit::WaitPicture> wait = ScreenKit::WaitPicture::show();
     AppHttp::getInstance()->httpMyMoneyPayVip(App::getMemberId(), cardType,
                                               MRWTime::getInstance()->getIntNumber(),
                                               [wait, done](bool paid, std::string message) {
@@ -108,7 +108,7 @@ void payByHost(int cardType, const std::string& channel, std::function<void(std:
             AppHttp::getInstance()->httpCheckVIP(
                 []() { MRWLayer::sendNotify("refershMemberIDVIP", "", -999); });
             forgetStageMarks();
-            PopupKit::later([done, reply]() {
+            ScreenKit::later([done, reply]() {
                 if (done)
                     done(reply);
                 BuyVip::destoryInstance();
@@ -136,8 +136,8 @@ engine::Node* BuyVip::show() {
     // meanwhile; the member's tap on the overlay gives it up. The overlay is put up here, so the
     // caller has nothing to add.
     int request = ++g_cardsRequest;
-    std::shared_ptr<PopupKit::WaitPicture> wait = PopupKit::WaitPicture::show();
-    PopupKit::listenOnce(PopupKit::runningScene(), "showVIPRenew", [request, wait](int) {
+    std::shared_ptr<ScreenKit::WaitPicture> wait = ScreenKit::WaitPicture::show();
+    ScreenKit::listenOnce(ScreenKit::runningScene(), "showVIPRenew", [request, wait](int) {
         wait->done();
         if (request == g_cardsRequest && !wait->tappedAway())
             BuyVip::getInstance()->controlShow();
@@ -153,18 +153,18 @@ void BuyVip::controlShow() {
         layer = BuyVipLayer();
     else if (count == 3)
         layer = BuyVip7DayLayer();
-    PopupKit::addToScene(layer);
+    ScreenKit::addToScene(layer);
 }
 
 namespace {
 
 engine::Node* offerLayer(BuyVip* buyVip, const char* csb, std::vector<const char*> nodes) {
-    engine::Node* root = PopupKit::layout(csb);
+    engine::Node* root = ScreenKit::loadLayout(csb);
     if (root == nullptr)
         return nullptr;
-    PopupKit::centre(root, root);
-    PopupKit::onClick(dynamic_cast<engine::ui::Widget*>(root->getChildByName("Button_1")),
-                      [root]() { PopupKit::remove(root); });
+    ScreenKit::centre(root, root);
+    ScreenKit::onTap(dynamic_cast<engine::ui::Widget*>(root->getChildByName("Button_1")),
+                     [root]() { ScreenKit::removeNode(root); });
     if (auto* mask = dynamic_cast<engine::ui::Widget*>(root->getChildByName("bg")))
         mask->setTouchEnabled(true);
     std::vector<VipTypeData*> cards = buyVip->getCards();
@@ -194,20 +194,20 @@ void BuyVip::initNode(engine::Node* node, VipTypeData* card) {
         return;
     }
     node->setVisible(true);
-    PopupKit::setVisible(node, "bg", false);
+    ScreenKit::setVisible(node, "bg", false);
     // The card's own values: the list may be refreshed or dropped while the offer is open.
     int cardPrice = card->price;
     int type = card->cardType;
     if (auto* frame = dynamic_cast<engine::ui::Widget*>(node->getChildByName("kuang"))) {
         frame->setVisible(true);
-        PopupKit::onGuardedClick(frame, "selecetPayButtonTime", [node, cardPrice, type]() {
-            PopupKit::setVisible(node, "bg", true);
+        ScreenKit::onGuardedTap(frame, "selecetPayButtonTime", [node, cardPrice, type]() {
+            ScreenKit::setVisible(node, "bg", true);
             BuyVip* buyVip = BuyVip::getInstance();
             buyVip->cardType = type;
             buyVip->price = cardPrice;
             MRWLayer::sendNotify("BuyVipMessageBoxRemove", "", -999);
             engine::Node* pay = buyVip->payLayer();
-            if (pay == nullptr || !PopupKit::addToScene(pay))
+            if (pay == nullptr || !ScreenKit::addToScene(pay))
                 return;
             pay->setScale(0.5f);
             pay->runAction(engine::Sequence::create(engine::DelayTime::create(kPopTime),
@@ -216,23 +216,23 @@ void BuyVip::initNode(engine::Node* node, VipTypeData* card) {
     }
     PurchaseRules::BadgeLook look = PurchaseRules::badgeLook(card->badge);
     if (look == PurchaseRules::BadgeLook::kHidden) {
-        PopupKit::setVisible(node, "Image_1", false);
+        ScreenKit::setVisible(node, "Image_1", false);
     } else if (look != PurchaseRules::BadgeLook::kAsLaidOut) {
-        PopupKit::setVisible(node, "Image_1", true);
-        PopupKit::setPicture(node, "Image_1", PurchaseRules::badgePicture(look));
+        ScreenKit::setVisible(node, "Image_1", true);
+        ScreenKit::setPicture(node, "Image_1", PurchaseRules::badgePicture(look));
     }
-    PopupKit::setText(node, "Text_1", card->cardName);
-    PopupKit::setText(node, "Text_2", card->cardTypeName);
+    ScreenKit::setText(node, "Text_1", card->cardName);
+    ScreenKit::setText(node, "Text_2", card->cardTypeName);
     if (!PurchaseRules::keepsLayoutPrice(card->price)) {
-        PopupKit::setText(node, "yuanjia", PurchaseRules::vipPriceText(card->price));
-        PopupKit::setVisible(node, "Text_3", false);
-        PopupKit::setVisible(node, "hengxian", false);
+        ScreenKit::setText(node, "yuanjia", PurchaseRules::vipPriceText(card->price));
+        ScreenKit::setVisible(node, "Text_3", false);
+        ScreenKit::setVisible(node, "hengxian", false);
     }
-    PopupKit::setVisible(node, "Text_4", card->abelType == 1);
+    ScreenKit::setVisible(node, "Text_4", card->abelType == 1);
 }
 
 void BuyVip::addAnimation(engine::Node* layer) {
-    PopupKit::listen(layer, "BuyVipMessageBoxRemove", [layer](int) {
+    ScreenKit::listen(layer, "BuyVipMessageBoxRemove", [layer](int) {
         if (layer->getNumberOfRunningActions() > 0)
             return;
         layer->runAction(engine::Sequence::create(engine::ScaleTo::create(kLeaveTime, 0.0f),
@@ -243,41 +243,40 @@ void BuyVip::addAnimation(engine::Node* layer) {
 // ---- The payment ------------------------------------------------------------------------------
 
 engine::Node* BuyVip::payLayer() {
-    engine::Node* root = PopupKit::layout("Notification/csb/pay.csb");
+    engine::Node* root = ScreenKit::loadLayout("Notification/csb/pay.csb");
     if (root == nullptr)
         return nullptr;
-    PopupKit::centre(root, root);
-    PopupKit::onClick(dynamic_cast<engine::ui::Widget*>(root->getChildByName("Button_1")),
-                      [root]() {
-                          PopupKit::remove(root);
-                          BuyVip::destoryInstance();
-                      });
+    ScreenKit::centre(root, root);
+    ScreenKit::onTap(dynamic_cast<engine::ui::Widget*>(root->getChildByName("Button_1")), [root]() {
+        ScreenKit::removeNode(root);
+        BuyVip::destoryInstance();
+    });
     if (auto* mask = dynamic_cast<engine::ui::Widget*>(root->getChildByName("bg")))
         mask->setTouchEnabled(true);
-    PopupKit::setText(root, "Text_23_0", PurchaseRules::vipPriceText(price));
-    PopupKit::onGuardedClick(dynamic_cast<engine::ui::Widget*>(root->getChildByName("Button_3")),
-                             "BuyVipButtonTime", [root]() {
-                                 PopupKit::remove(root);
-                                 BuyVip* buyVip = BuyVip::getInstance();
-                                 if (buyVip->payType == 0)
-                                     payByBalance(buyVip->cardType, buyVip->done);
-                                 else
-                                     payByHost(buyVip->cardType,
-                                               PurchaseRules::vipChannelText(buyVip->payType),
-                                               buyVip->done, buyVip->failed);
-                             });
+    ScreenKit::setText(root, "Text_23_0", PurchaseRules::vipPriceText(price));
+    ScreenKit::onGuardedTap(dynamic_cast<engine::ui::Widget*>(root->getChildByName("Button_3")),
+                            "BuyVipButtonTime", [root]() {
+                                ScreenKit::removeNode(root);
+                                BuyVip* buyVip = BuyVip::getInstance();
+                                if (buyVip->payType == 0)
+                                    payByBalance(buyVip->cardType, buyVip->done);
+                                else
+                                    payByHost(buyVip->cardType,
+                                              PurchaseRules::vipChannelText(buyVip->payType),
+                                              buyVip->done, buyVip->failed);
+                            });
     payType = PurchaseRules::payTypeFor(balance(), price, payType);
     initPayNode_MyMoney(root->getChildByName("FileNode_1"));
     initPayNode_otherPay(root->getChildByName("FileNode_2"), 1);
     initPayNode_otherPay(root->getChildByName("FileNode_3"), 2);
-    PopupKit::listen(root, "BuyVipPayLayerRemove", [root](int) { PopupKit::remove(root); });
+    ScreenKit::listen(root, "BuyVipPayLayerRemove", [root](int) { ScreenKit::removeNode(root); });
     return root;
 }
 
 void BuyVip::initPayNode_MyMoney(engine::Node* node) {
     if (node == nullptr)
         return;
-    PopupKit::onClick(dynamic_cast<engine::ui::Widget*>(node->getChildByName("Image_1")), []() {
+    ScreenKit::onTap(dynamic_cast<engine::ui::Widget*>(node->getChildByName("Image_1")), []() {
         BuyVip* buyVip = BuyVip::getInstance();
         if (balance() < buyVip->price) {
             toast(App::getString("YUEBUZU"));
@@ -287,48 +286,48 @@ void BuyVip::initPayNode_MyMoney(engine::Node* node) {
         MRWLayer::sendNotify("BuyVipSelectPayType", "", -999);
     });
     showOption(node, payType == 0);
-    PopupKit::listen(node->getChildByName("Image_3"), "BuyVipSelectPayType",
-                     [node](int) { showOption(node, BuyVip::getInstance()->payType == 0); });
-    PopupKit::setText(node, "Text_2", PurchaseRules::yuanText(balance()));
-    PopupKit::setVisible(node, "Text_3", balance() < price);
-    PopupKit::onGuardedClick(dynamic_cast<engine::ui::Widget*>(node->getChildByName("Button_1")),
-                             "chongzhiButtonTime", []() {
-                                 MRWLayer::sendNotify("BuyVipPayLayerRemove", "", -999);
-                                 Charger* charger = Charger::getInstance();
-                                 charger->show();
-                                 // Only this recharge reopens the cards, once, with the opener's
-                                 // callbacks kept.
-                                 int request = ++g_rechargeRequest;
-                                 charger->afterRecharge = [request]() {
-                                     if (request != g_rechargeRequest)
-                                         return;
-                                     g_rechargeRequest = 0;
-                                     BuyVip* buyVip = BuyVip::getInstance();
-                                     std::function<void(std::string)> done = buyVip->done;
-                                     std::function<void(std::string)> failed = buyVip->failed;
-                                     engine::Node* wait = buyVip->show();
-                                     BuyVip* shown = BuyVip::getInstance();
-                                     shown->done = done;
-                                     shown->failed = failed;
-                                     PopupKit::addToScene(wait);
-                                 };
-                             });
+    ScreenKit::listen(node->getChildByName("Image_3"), "BuyVipSelectPayType",
+                      [node](int) { showOption(node, BuyVip::getInstance()->payType == 0); });
+    ScreenKit::setText(node, "Text_2", PurchaseRules::yuanText(balance()));
+    ScreenKit::setVisible(node, "Text_3", balance() < price);
+    ScreenKit::onGuardedTap(dynamic_cast<engine::ui::Widget*>(node->getChildByName("Button_1")),
+                            "chongzhiButtonTime", []() {
+                                MRWLayer::sendNotify("BuyVipPayLayerRemove", "", -999);
+                                Charger* charger = Charger::getInstance();
+                                charger->show();
+                                // Only this recharge reopens the cards, once, with the opener's
+                                // callbacks kept.
+                                int request = ++g_rechargeRequest;
+                                charger->afterRecharge = [request]() {
+                                    if (request != g_rechargeRequest)
+                                        return;
+                                    g_rechargeRequest = 0;
+                                    BuyVip* buyVip = BuyVip::getInstance();
+                                    std::function<void(std::string)> done = buyVip->done;
+                                    std::function<void(std::string)> failed = buyVip->failed;
+                                    engine::Node* wait = buyVip->show();
+                                    BuyVip* shown = BuyVip::getInstance();
+                                    shown->done = done;
+                                    shown->failed = failed;
+                                    ScreenKit::addToScene(wait);
+                                };
+                            });
 }
 
 void BuyVip::initPayNode_otherPay(engine::Node* node, int type) {
     if (node == nullptr)
         return;
-    PopupKit::onClick(dynamic_cast<engine::ui::Widget*>(node->getChildByName("Image_1")), [type]() {
+    ScreenKit::onTap(dynamic_cast<engine::ui::Widget*>(node->getChildByName("Image_1")), [type]() {
         BuyVip::getInstance()->payType = type;
         MRWLayer::sendNotify("BuyVipSelectPayType", "", -999);
     });
     showOption(node, payType == type);
-    PopupKit::listen(node->getChildByName("Image_3"), "BuyVipSelectPayType", [node, type](int) {
+    ScreenKit::listen(node->getChildByName("Image_3"), "BuyVipSelectPayType", [node, type](int) {
         showOption(node, BuyVip::getInstance()->payType == type);
     });
     bool alipay = type == 1;
-    PopupKit::setPicture(node, "Image_2",
-                         alipay ? "other/kwenhuiyuan_icon_zhifubao_736h.png"
-                                : "other/kwenhuiyuan_icon_weixin_736h.png");
-    PopupKit::setText(node, "Text_1", App::getString(alipay ? "ZHIFUBAOZHIFU" : "WEIXINZHIFU"));
+    ScreenKit::setPicture(node, "Image_2",
+                          alipay ? "other/kwenhuiyuan_icon_zhifubao_736h.png"
+                                 : "other/kwenhuiyuan_icon_weixin_736h.png");
+    ScreenKit::setText(node, "Text_1", App::getString(alipay ? "ZHIFUBAOZHIFU" : "WEIXINZHIFU"));
 }

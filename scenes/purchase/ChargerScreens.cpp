@@ -20,7 +20,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Widget.h"
 #include "net/AppHttp.h"
-#include "scenes/kit/PopupKit.h"
+#include "scenes/kit/ScreenPopups.h"
 #include "scenes/purchase/PurchaseRules.h"
 #include "scenes/purchase/XZLayer.h"
 
@@ -43,22 +43,22 @@ void playButton() {
 }
 
 void closeLayer() {
-    PopupKit::remove(g_layer);
+    ScreenKit::removeNode(g_layer);
     g_layer = nullptr;
 }
 
 void showChannel(engine::Node* root, int channel) {
-    PopupKit::setPicture(
+    ScreenKit::setPicture(
         root, "Image_11",
         channel == 0 ? "Pay/res/ApplePay_weixin_sel_667h.png" : "Pay/res/ApplePay_weixin_667h.png");
-    PopupKit::setPicture(root, "Image_12",
-                         channel == 0 ? "Pay/res/ApplePay_zhifubao_667h.png"
-                                      : "Pay/res/ApplePay_zhifubao_sel_667h.png");
+    ScreenKit::setPicture(root, "Image_12",
+                          channel == 0 ? "Pay/res/ApplePay_zhifubao_667h.png"
+                                       : "Pay/res/ApplePay_zhifubao_sel_667h.png");
 }
 
 // The offer's amount in the number atlas, centred with its currency word beside it.
 void showAmount(engine::Node* node, int yuan) {
-    engine::Node* holder = PopupKit::child(node, "AtlasLabel_1");
+    engine::Node* holder = ScreenKit::child(node, "AtlasLabel_1");
     if (holder == nullptr)
         return;
     auto* digits = dynamic_cast<engine::LabelAtlas*>(holder->getChildByName("digits"));
@@ -70,7 +70,7 @@ void showAmount(engine::Node* node, int yuan) {
         holder->addChild(digits);
     }
     digits->setString(std::to_string(yuan));
-    engine::Node* unit = PopupKit::child(node, "yuan");
+    engine::Node* unit = ScreenKit::child(node, "yuan");
     float unitWidth = unit != nullptr ? unit->getContentSize().width + kUnitGap : 0;
     engine::Size area = holder->getContentSize();
     float width = digits->getContentSize().width;
@@ -104,7 +104,7 @@ void pay() {
         [answered, bonus](const std::string&) {
             if (answered->exchange(true))
                 return;
-            PopupKit::later([bonus]() {
+            ScreenKit::later([bonus]() {
                 MRWLayer::sendNotify("refershBalanceAndShowRedPacket", "", -999);
                 MRWLayer::sendNotify("CallBackPaySuccessGoToBuyBook", "", -999);
                 std::function<void()> after = Charger::getInstance()->afterRecharge;
@@ -128,7 +128,7 @@ void pay() {
 
 void Charger::show() {
     if (haveData()) {
-        PopupKit::addToScene(newChargeLayer());
+        ScreenKit::addToScene(newChargeLayer());
         return;
     }
     httpCallChargeLayer();
@@ -138,24 +138,24 @@ void Charger::httpCallChargeLayer() {
     // The layer opens on this request's own answer ("setNodePrice"), whatever closes the overlay
     // meanwhile; the member's tap on the overlay gives it up.
     int request = ++g_offerRequest;
-    std::shared_ptr<PopupKit::WaitPicture> wait = PopupKit::WaitPicture::show();
-    PopupKit::listenOnce(PopupKit::runningScene(), "setNodePrice", [request, wait](int) {
+    std::shared_ptr<ScreenKit::WaitPicture> wait = ScreenKit::WaitPicture::show();
+    ScreenKit::listenOnce(ScreenKit::runningScene(), "setNodePrice", [request, wait](int) {
         wait->done();
         if (request != g_offerRequest || wait->tappedAway() || g_layer != nullptr)
             return;
-        PopupKit::addToScene(Charger::getInstance()->newChargeLayer());
+        ScreenKit::addToScene(Charger::getInstance()->newChargeLayer());
     });
     AppHttp::getInstance()->httpChargerInfo(kOfferWaitTag);
 }
 
 engine::Node* Charger::newChargeLayer() {
-    engine::Node* root = PopupKit::layout("Pay/csb/paylayer.csb");
+    engine::Node* root = ScreenKit::loadLayout("Pay/csb/paylayer.csb");
     if (root == nullptr)
         return nullptr;
-    PopupKit::centre(root, root);
+    ScreenKit::centre(root, root);
     closeLayer();
     g_layer = root;
-    PopupKit::whenGone(root, [root]() {
+    ScreenKit::whenGone(root, [root]() {
         if (g_layer == root)
             g_layer = nullptr;
     });
@@ -173,24 +173,22 @@ engine::Node* Charger::newChargeLayer() {
         setNode(root->getChildByName("FileNode_" + std::to_string(k)), offer);
     }
     showChannel(root, payChannel);
-    PopupKit::onClick(dynamic_cast<engine::ui::Widget*>(root->getChildByName("Image_11")),
-                      [root]() {
-                          playButton();
-                          showChannel(root, 0);
-                          Charger::getInstance()->payChannel = 0;
-                      });
-    PopupKit::onClick(dynamic_cast<engine::ui::Widget*>(root->getChildByName("Image_12")),
-                      [root]() {
-                          playButton();
-                          showChannel(root, 1);
-                          Charger::getInstance()->payChannel = 1;
-                      });
-    PopupKit::onClick(dynamic_cast<engine::ui::Widget*>(root->getChildByName("close_btn")), []() {
+    ScreenKit::onTap(dynamic_cast<engine::ui::Widget*>(root->getChildByName("Image_11")), [root]() {
+        playButton();
+        showChannel(root, 0);
+        Charger::getInstance()->payChannel = 0;
+    });
+    ScreenKit::onTap(dynamic_cast<engine::ui::Widget*>(root->getChildByName("Image_12")), [root]() {
+        playButton();
+        showChannel(root, 1);
+        Charger::getInstance()->payChannel = 1;
+    });
+    ScreenKit::onTap(dynamic_cast<engine::ui::Widget*>(root->getChildByName("close_btn")), []() {
         playButton();
         closeLayer();
     });
-    PopupKit::onGuardedClick(dynamic_cast<engine::ui::Widget*>(root->getChildByName("pay_btn")),
-                             "zhifuTime", pay);
+    ScreenKit::onGuardedTap(dynamic_cast<engine::ui::Widget*>(root->getChildByName("pay_btn")),
+                            "zhifuTime", pay);
     return root;
 }
 
@@ -203,11 +201,11 @@ void Charger::setNode(engine::Node* node, ChargeData* offer) {
     if (!payable)
         return;
     int position = offer->position;
-    PopupKit::setVisible(node, "sel", selectedPosition == position);
+    ScreenKit::setVisible(node, "sel", selectedPosition == position);
     showAmount(node, offer->realPrice / 100);
-    engine::Node* ribbon = PopupKit::child(node, "Image_1");
-    engine::Node* dimRibbon = PopupKit::child(node, "Image_2");
-    engine::Node* bonus = PopupKit::child(node, "Text_1");
+    engine::Node* ribbon = ScreenKit::child(node, "Image_1");
+    engine::Node* dimRibbon = ScreenKit::child(node, "Image_2");
+    engine::Node* bonus = ScreenKit::child(node, "Text_1");
     if (ribbon == nullptr || dimRibbon == nullptr || bonus == nullptr)
         return;
     bool hasBonus = offer->couponAmount > 0;
@@ -215,16 +213,16 @@ void Charger::setNode(engine::Node* node, ChargeData* offer) {
     dimRibbon->setVisible(hasBonus && selectedPosition != position);
     bonus->setVisible(hasBonus);
     if (hasBonus)
-        PopupKit::setText(node, "Text_1", PurchaseRules::bonusText(offer->couponAmount));
-    PopupKit::setText(node, "Text_2", PurchaseRules::offerPriceText(offer->realPrice));
-    PopupKit::onClick(dynamic_cast<engine::ui::Widget*>(PopupKit::child(node, "Image_58")),
-                      [position]() {
-                          playButton();
-                          Charger::getInstance()->selectedPosition = position;
-                          MRWLayer::sendNotify("ChargerLayerSelectNode", "", -999);
-                      });
+        ScreenKit::setText(node, "Text_1", PurchaseRules::bonusText(offer->couponAmount));
+    ScreenKit::setText(node, "Text_2", PurchaseRules::offerPriceText(offer->realPrice));
+    ScreenKit::onTap(dynamic_cast<engine::ui::Widget*>(ScreenKit::child(node, "Image_58")),
+                     [position]() {
+                         playButton();
+                         Charger::getInstance()->selectedPosition = position;
+                         MRWLayer::sendNotify("ChargerLayerSelectNode", "", -999);
+                     });
     engine::Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(node);
-    PopupKit::listen(node, "ChargerLayerSelectNode", [node, position](int) {
+    ScreenKit::listen(node, "ChargerLayerSelectNode", [node, position](int) {
         Charger* charger = Charger::getInstance();
         charger->setNode(node, charger->getData(position));
     });

@@ -28,7 +28,7 @@
 #include "engine/ui/ListView.h"
 #include "engine/ui/Text.h"
 #include "net/AppHttp.h"
-#include "scenes/kit/PopupKit.h"
+#include "scenes/kit/ScreenPopups.h"
 #include "scenes/purchase/PurchaseRules.h"
 #include "scenes/purchase/RedPacketList.h"
 
@@ -73,9 +73,9 @@ void showFigures(MRWLayer* dialog, bool hadPackets, int redPacket) {
     PurchaseRules::PayFigures figures =
         PurchaseRules::payFigures(hadPackets, redPacket, buy->price, buy->balance);
     engine::Node* root = dialog->getParentNode();
-    PopupKit::setText(root, "Text_6_1", PurchaseRules::redPacketLine(redPacket));
-    PopupKit::setText(root, "Text_6_2", PurchaseRules::yuanText(figures.toPay));
-    PopupKit::setText(root, "Text_1", PurchaseRules::yuanText(buy->balance));
+    ScreenKit::setText(root, "Text_6_1", PurchaseRules::redPacketLine(redPacket));
+    ScreenKit::setText(root, "Text_6_2", PurchaseRules::yuanText(figures.toPay));
+    ScreenKit::setText(root, "Text_1", PurchaseRules::yuanText(buy->balance));
     if (auto* action = dynamic_cast<engine::ui::Button*>(dialog->findControl("Button_1"))) {
         action->setTitleText(App::getString(figures.titleKey));
         action->setTag(figures.action);
@@ -165,7 +165,7 @@ void MRWBuyBook::httpRedPacket() {
 
 void MRWBuyBook::httpBookInfo() {
     int thisFlow = flow;
-    std::shared_ptr<PopupKit::WaitPicture> wait = PopupKit::WaitPicture::show();
+    std::shared_ptr<ScreenKit::WaitPicture> wait = ScreenKit::WaitPicture::show();
     AppHttp::getInstance()->httpBookInfo(bookId, [thisFlow, wait](std::string name) {
         wait->done();
         MRWBuyBook* buy = MRWBuyBook::GetInstance();
@@ -174,7 +174,7 @@ void MRWBuyBook::httpBookInfo() {
         buy->bookName = std::move(name);
         if (wait->tappedAway() || !buy->life.alive())
             return;
-        PopupKit::later([thisFlow]() {
+        ScreenKit::later([thisFlow]() {
             MRWBuyBook* later = MRWBuyBook::GetInstance();
             if (thisFlow == later->flow && later->life.alive())
                 later->buyBookFirst();
@@ -199,7 +199,7 @@ void MRWBuyBook::sendPurchase(bool withRedPacket) {
     }
     int thisFlow = flow;
     http->httpBuyBookWithOutRedPacket(bookId, done, [thisFlow]() {
-        PopupKit::later([thisFlow]() {
+        ScreenKit::later([thisFlow]() {
             MRWBuyBook* buy = MRWBuyBook::GetInstance();
             if (thisFlow == buy->flow && buy->life.alive())
                 buy->feeCharging();
@@ -238,12 +238,12 @@ void MRWBuyBook::gotoLogin() {
 MRWLayer* MRWBuyBook::buyBookFirst() {
     if (!canShowConfirm && g_payDialog != nullptr)
         return nullptr;
-    MRWLayer* dialog = PopupKit::popup("showpay", "Pay/csb/whetherToPay.csb");
+    MRWLayer* dialog = ScreenKit::popup("showpay", "Pay/csb/whetherToPay.csb");
     if (dialog == nullptr)
         return nullptr;
     engine::Node* root = dialog->getParentNode();
-    PopupKit::onEitherClick(dialog, "Image_3", "Image_2", [dialog]() {
-        PopupKit::remove(dialog);
+    ScreenKit::onEitherTap(dialog, "Image_3", "Image_2", [dialog]() {
+        ScreenKit::removeNode(dialog);
         MRWBuyBook::GetInstance()->selectRedPacke();
     });
     if (auto* name = dynamic_cast<engine::ui::Text*>(dialog->findControl("Text_6"))) {
@@ -251,14 +251,14 @@ MRWLayer* MRWBuyBook::buyBookFirst() {
             name->setFontSize(name->getFontSize() - kSmallerName);
         name->setString(bookName);
     }
-    PopupKit::setText(root, "Text_6_0", PurchaseRules::yuanText(price));
-    PopupKit::onGuardedClick(dialog->findControl("close"), "BookInfoSceneclose",
-                             [dialog]() { PopupKit::remove(dialog); });
+    ScreenKit::setText(root, "Text_6_0", PurchaseRules::yuanText(price));
+    ScreenKit::onGuardedTap(dialog->findControl("close"), "BookInfoSceneclose",
+                            [dialog]() { ScreenKit::removeNode(dialog); });
     if (auto* action = dialog->findControl("Button_1")) {
         action->setTag(-999);
-        PopupKit::onGuardedClick(action, "BookInfoSceneclose", [dialog, action]() {
+        ScreenKit::onGuardedTap(action, "BookInfoSceneclose", [dialog, action]() {
             int tag = action->getTag();
-            PopupKit::remove(dialog);
+            ScreenKit::removeNode(dialog);
             if (tag == PurchaseRules::kRecharge)
                 MRWBuyBook::GetInstance()->feeCharging();
             else if (tag == PurchaseRules::kBuyWithPackets ||
@@ -272,7 +272,7 @@ MRWLayer* MRWBuyBook::buyBookFirst() {
     // The balance may arrive after the dialog: it updates the balance and the button for the red
     // packet in use (the best one only while the member has made no choice in this purchase).
     if (engine::Node* balanceText = dialog->findControl("Text_1")) {
-        PopupKit::listen(balanceText, "httpMoneyOver", [dialog, hadPackets](int) {
+        ScreenKit::listen(balanceText, "httpMoneyOver", [dialog, hadPackets](int) {
             MRWBuyBook* buy = MRWBuyBook::GetInstance();
             bool hasPackets = !App::getRedPackets().empty();
             int redPacket = -1;
@@ -285,14 +285,14 @@ MRWLayer* MRWBuyBook::buyBookFirst() {
             showFigures(dialog, hadPackets, redPacket);
         });
     }
-    PopupKit::centre(dialog, root);
-    if (!PopupKit::addToScene(dialog))
+    ScreenKit::centre(dialog, root);
+    if (!ScreenKit::addToScene(dialog))
         return nullptr;
     canShowConfirm = false;
     g_payDialog = dialog;
     // Whatever takes the dialog away (its controls, another flow, its scene going), the next
     // purchase may show one again.
-    PopupKit::whenGone(dialog, [dialog]() {
+    ScreenKit::whenGone(dialog, [dialog]() {
         if (g_payDialog == dialog)
             g_payDialog = nullptr;
         MRWBuyBook::GetInstance()->canShowConfirm = true;
@@ -301,7 +301,7 @@ MRWLayer* MRWBuyBook::buyBookFirst() {
 }
 
 MRWLayer* MRWBuyBook::buyBookSecond() {
-    MRWLayer* dialog = PopupKit::popup("IsNotGoToPay", "Pay/csb/isPay.csb");
+    MRWLayer* dialog = ScreenKit::popup("IsNotGoToPay", "Pay/csb/isPay.csb");
     if (dialog == nullptr)
         return nullptr;
     std::string sentence = PurchaseRules::confirmSentence(price, couponAmount, bookName);
@@ -315,20 +315,20 @@ MRWLayer* MRWBuyBook::buyBookSecond() {
         label->setLineHeight(label->getLineHeight() + 15);
         label->setAdditionalKerning(label->getAdditionalKerning() + 5);
         label->setName("message");
-        PopupKit::centre(dialog, dialog->getParentNode());
+        ScreenKit::centre(dialog, dialog->getParentNode());
         dialog->addChild(label);
     } else {
-        PopupKit::centre(dialog, dialog->getParentNode());
+        ScreenKit::centre(dialog, dialog->getParentNode());
     }
     if (templateText != nullptr)
         templateText->setVisible(false);
-    PopupKit::onGuardedClick(dialog->findControl("Button_7"), "BookInfoSceneyes", [dialog]() {
-        PopupKit::remove(dialog);
+    ScreenKit::onGuardedTap(dialog->findControl("Button_7"), "BookInfoSceneyes", [dialog]() {
+        ScreenKit::removeNode(dialog);
         MRWBuyBook::GetInstance()->httpBuyBook();
     });
-    PopupKit::onGuardedClick(dialog->findControl("Button_6"), "BookInfoSceneno",
-                             [dialog]() { PopupKit::remove(dialog); });
-    if (!PopupKit::addToScene(dialog))
+    ScreenKit::onGuardedTap(dialog->findControl("Button_6"), "BookInfoSceneno",
+                            [dialog]() { ScreenKit::removeNode(dialog); });
+    if (!ScreenKit::addToScene(dialog))
         return nullptr;
     return dialog;
 }
@@ -336,7 +336,7 @@ MRWLayer* MRWBuyBook::buyBookSecond() {
 // ---- The red-packet choice ----------------------------------------------------------------------
 
 MRWLayer* MRWBuyBook::selectRedPacke() {
-    MRWLayer* dialog = PopupKit::popup("selectRedPacket", "Pay/csb/selectredpacket.csb");
+    MRWLayer* dialog = ScreenKit::popup("selectRedPacket", "Pay/csb/selectredpacket.csb");
     if (dialog == nullptr)
         return nullptr;
     long long expiring = 0;
@@ -345,57 +345,57 @@ MRWLayer* MRWBuyBook::selectRedPacke() {
         expiring = MRWStruct::getMapInt64(App::GetInstance()->myData, "expiring_coupon_count", 0);
     }
     if (engine::Node* notice = dialog->findControl("Text_1"))
-        PopupKit::setText(notice->getParent(), "Text_1", PurchaseRules::expiringText(expiring));
+        ScreenKit::setText(notice->getParent(), "Text_1", PurchaseRules::expiringText(expiring));
     auto* list = dynamic_cast<engine::ui::ListView*>(dialog->findControl("ListView_1"));
     if (list != nullptr) {
         list->setScrollBarEnabled(true);
         list->setScrollBarAutoHideEnabled(false);
     }
-    PopupKit::onGuardedClick(
+    ScreenKit::onGuardedTap(
         dialog->findControl("Image_5"), "BookInfoSceneREDPACKETMESSAGETime", [dialog]() {
-            PopupKit::remove(dialog);
-            RedPacketList::showRules(PopupKit::runningScene(),
+            ScreenKit::removeNode(dialog);
+            RedPacketList::showRules(ScreenKit::runningScene(),
                                      []() { MRWBuyBook::GetInstance()->selectRedPacke(); });
         });
-    PopupKit::onEitherClick(dialog, "Image_3", "Image_2", [dialog]() {
-        PopupKit::remove(dialog);
+    ScreenKit::onEitherTap(dialog, "Image_3", "Image_2", [dialog]() {
+        ScreenKit::removeNode(dialog);
         MRWBuyBook::GetInstance()->buyBookFirst();
     });
-    PopupKit::onGuardedClick(dialog->findControl("Text_2"),
-                             "bookInfoSceneSelectRedPacketReferRedPacketListviewTime",
-                             []() { MRWBuyBook::GetInstance()->httpRedPacket(); });
-    PopupKit::centre(dialog, dialog->getParentNode());
+    ScreenKit::onGuardedTap(dialog->findControl("Text_2"),
+                            "bookInfoSceneSelectRedPacketReferRedPacketListviewTime",
+                            []() { MRWBuyBook::GetInstance()->httpRedPacket(); });
+    ScreenKit::centre(dialog, dialog->getParentNode());
 
     if (auto* decline = dialog->findControl("Image_4")) {
         bool inUse = couponAmount > 0;
         decline->setTag(inUse ? 1 : 0);
         if (!inUse)
-            PopupKit::setPicture(dialog->getParentNode(), "Image_4", kDeclined);
-        PopupKit::onGuardedClick(decline, "bookInfoSceneSelectRedPacketBUSHIYONGHONGBAOTime",
-                                 [dialog, decline]() {
-                                     MRWBuyBook* buy = MRWBuyBook::GetInstance();
-                                     engine::Node* root = dialog->getParentNode();
-                                     if (decline->getTag() == 1) {
-                                         decline->setTag(0);
-                                         PopupKit::setPicture(root, "Image_4", kDeclined);
-                                         buy->couponAmount = 0;
-                                         buy->couponId = 0;
-                                     } else {
-                                         decline->setTag(1);
-                                         buy->getOptimalRedPacket();
-                                         PopupKit::setPicture(root, "Image_4", kNotDeclined);
-                                     }
-                                     buy->manualChoice = true;
-                                     buy->choiceMade = true;
-                                     MRWLayer::sendNotify("selectOver", "", -999);
-                                 });
+            ScreenKit::setPicture(dialog->getParentNode(), "Image_4", kDeclined);
+        ScreenKit::onGuardedTap(decline, "bookInfoSceneSelectRedPacketBUSHIYONGHONGBAOTime",
+                                [dialog, decline]() {
+                                    MRWBuyBook* buy = MRWBuyBook::GetInstance();
+                                    engine::Node* root = dialog->getParentNode();
+                                    if (decline->getTag() == 1) {
+                                        decline->setTag(0);
+                                        ScreenKit::setPicture(root, "Image_4", kDeclined);
+                                        buy->couponAmount = 0;
+                                        buy->couponId = 0;
+                                    } else {
+                                        decline->setTag(1);
+                                        buy->getOptimalRedPacket();
+                                        ScreenKit::setPicture(root, "Image_4", kNotDeclined);
+                                    }
+                                    buy->manualChoice = true;
+                                    buy->choiceMade = true;
+                                    MRWLayer::sendNotify("selectOver", "", -999);
+                                });
     }
-    PopupKit::listen(dialog, "httpRedPacketOver", [list](int) {
+    ScreenKit::listen(dialog, "httpRedPacketOver", [list](int) {
         RedPacketList::fill(list, true);
         Toast::create(App::getString("SHUAXINHONGBAO"), true, 3);
     });
     listViewShowRedPacket(list);
-    PopupKit::listen(dialog, "selectOver", [dialog](int) {
+    ScreenKit::listen(dialog, "selectOver", [dialog](int) {
         engine::Director::getInstance()->getEventDispatcher()->resumeEventListenersForTarget(dialog,
                                                                                              true);
         if (dialog->getNumberOfRunningActions() > 0)
@@ -408,7 +408,7 @@ MRWLayer* MRWBuyBook::selectRedPacke() {
             }
         });
     });
-    if (!PopupKit::addToScene(dialog))
+    if (!ScreenKit::addToScene(dialog))
         return nullptr;
     return dialog;
 }

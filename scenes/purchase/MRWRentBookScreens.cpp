@@ -13,7 +13,7 @@
 #include "data/MyBook.h"
 #include "data/User.h"
 #include "net/AppHttp.h"
-#include "scenes/kit/PopupKit.h"
+#include "scenes/kit/ScreenPopups.h"
 #include "scenes/purchase/PurchaseRules.h"
 
 namespace {
@@ -30,7 +30,7 @@ void MRWRentBook::newRentBook(int bookId, int memberId, std::function<void()> do
     this->done = done;
     this->life = life;
     int request = ++g_rentRequest;
-    std::shared_ptr<PopupKit::WaitPicture> wait = PopupKit::WaitPicture::show();
+    std::shared_ptr<ScreenKit::WaitPicture> wait = ScreenKit::WaitPicture::show();
     AppHttp::getInstance()->httpBookInfo(bookId, [request, wait, life](std::string name) {
         wait->done();
         if (request != g_rentRequest)
@@ -43,25 +43,25 @@ void MRWRentBook::newRentBook(int bookId, int memberId, std::function<void()> do
 }
 
 MRWLayer* MRWRentBook::RentBookMessageBox() {
-    MRWLayer* box = PopupKit::popup("rentbook", "BookInfo/csb/rentbook.csb");
+    MRWLayer* box = ScreenKit::popup("rentbook", "BookInfo/csb/rentbook.csb");
     if (box == nullptr)
         return nullptr;
     engine::Node* root = box->getParentNode();
-    PopupKit::setText(root, "Text_6", bookName);
-    PopupKit::setText(root, "Text_6_0",
-                      PurchaseRules::vipDaysText(User::getInstance()->getVipTime()));
+    ScreenKit::setText(root, "Text_6", bookName);
+    ScreenKit::setText(root, "Text_6_0",
+                       PurchaseRules::vipDaysText(User::getInstance()->getVipTime()));
     // What this box rents: later calls may change the service's fields meanwhile.
     int book = bookId;
     std::function<void()> onDone = done;
     SceneLife::Watch watch = life;
     auto sent = std::make_shared<bool>(false);
-    PopupKit::onClick(box->findControl("Button_2"), [box, book, onDone, watch, sent]() {
+    ScreenKit::onTap(box->findControl("Button_2"), [box, book, onDone, watch, sent]() {
         if (*sent)
             return;  // one rent per box
         *sent = true;
         MRWSound::getInstance()->playButtonSound();
-        PopupKit::remove(box);
-        std::shared_ptr<PopupKit::WaitPicture> wait = PopupKit::WaitPicture::show();
+        ScreenKit::removeNode(box);
+        std::shared_ptr<ScreenKit::WaitPicture> wait = ScreenKit::WaitPicture::show();
         AppHttp::getInstance()->httpRentBook(book, [book, onDone, watch, wait]() {
             wait->done();
             App::addvipBook(book);
@@ -71,10 +71,10 @@ MRWLayer* MRWRentBook::RentBookMessageBox() {
                 onDone();
         });
     });
-    PopupKit::onClick(box->findControl("Button_1"), [box]() {
+    ScreenKit::onTap(box->findControl("Button_1"), [box]() {
         MRWSound::getInstance()->playButtonSound();
-        PopupKit::remove(box);
+        ScreenKit::removeNode(box);
     });
-    PopupKit::show(box);
+    ScreenKit::show(box);
     return box;
 }

@@ -10,7 +10,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/Widget.h"
-#include "scenes/kit/PopupKit.h"
+#include "scenes/kit/ScreenPopups.h"
 #include "scenes/purchase/PurchaseRules.h"
 
 namespace RedPacketList {
@@ -35,8 +35,8 @@ void fillSlot(engine::Node* slot, const MRWStructMap& packet, bool choosable) {
     slot->setVisible(shown);
     if (!shown)
         return;
-    PopupKit::setText(slot, "Text_3", PurchaseRules::slotExpiryText(expiry));
-    PopupKit::setText(slot, "Text_1", PurchaseRules::slotAmountText(amount));
+    ScreenKit::setText(slot, "Text_3", PurchaseRules::slotExpiryText(expiry));
+    ScreenKit::setText(slot, "Text_1", PurchaseRules::slotAmountText(amount));
     engine::Node* check = slot->getChildByName("Image_2");
     if (!choosable) {
         if (check != nullptr)
@@ -76,8 +76,8 @@ void fillSlot(engine::Node* slot, const MRWStructMap& packet, bool choosable) {
                 }
             });
     }
-    PopupKit::listen(slot, "selectOver", [slot, id](int) {
-        PopupKit::setVisible(slot, "Image_2", id == MRWBuyBook::GetInstance()->couponId);
+    ScreenKit::listen(slot, "selectOver", [slot, id](int) {
+        ScreenKit::setVisible(slot, "Image_2", id == MRWBuyBook::GetInstance()->couponId);
     });
 }
 
@@ -100,7 +100,7 @@ void fill(engine::ui::ListView* list, bool choosable) {
     size_t count = packets.size();
     for (size_t i = 0; i < count; i += 2) {
         engine::ui::Layout* row = engine::ui::Layout::create();
-        MRWLayer* item = PopupKit::popup("listviewItem", "Pay/csb/item.csb");
+        MRWLayer* item = ScreenKit::popup("listviewItem", "Pay/csb/item.csb");
         if (row == nullptr || item == nullptr)
             continue;
         row->setContentSize(engine::Size(kRowWidth, kRowHeight));
@@ -121,12 +121,12 @@ void fill(engine::ui::ListView* list, bool choosable) {
 MRWLayer* showRedPacket(engine::Node* parent) {
     if (parent == nullptr)
         return nullptr;
-    MRWLayer* layer = PopupKit::popup("BookInfo", "Pay/csb/selectredpacket.csb");
+    MRWLayer* layer = ScreenKit::popup("BookInfo", "Pay/csb/selectredpacket.csb");
     if (layer == nullptr)
         return nullptr;
     if (auto* expiring = layer->findControl("Text_1"))
-        PopupKit::setText(expiring->getParent(), "Text_1",
-                          PurchaseRules::expiringText(expiringCount()));
+        ScreenKit::setText(expiring->getParent(), "Text_1",
+                           PurchaseRules::expiringText(expiringCount()));
     for (const char* hidden : {"Text_2", "Image_4"}) {
         if (engine::Node* node = layer->findControl(hidden))
             node->setVisible(false);
@@ -138,29 +138,30 @@ MRWLayer* showRedPacket(engine::Node* parent) {
     }
     // The pop-up is a child of `parent`, so the parent is there whenever one of its controls
     // is tapped.
-    PopupKit::onGuardedClick(layer->findControl("Image_5"), "BookInfoSceneREDPACKETMESSAGETime",
-                             [layer, parent]() {
-                                 PopupKit::remove(layer);
-                                 showRules(parent, [parent]() { showRedPacket(parent); });
-                             });
-    PopupKit::onEitherClick(layer, "Image_3", "Image_2", [layer]() { PopupKit::remove(layer); });
-    PopupKit::centre(layer, layer->getParentNode());
+    ScreenKit::onGuardedTap(layer->findControl("Image_5"), "BookInfoSceneREDPACKETMESSAGETime",
+                            [layer, parent]() {
+                                ScreenKit::removeNode(layer);
+                                showRules(parent, [parent]() { showRedPacket(parent); });
+                            });
+    ScreenKit::onEitherTap(layer, "Image_3", "Image_2",
+                           [layer]() { ScreenKit::removeNode(layer); });
+    ScreenKit::centre(layer, layer->getParentNode());
     fill(list, false);
-    PopupKit::listen(layer, "httpUserRedPacketSuccess", [list](int) { fill(list, false); });
+    ScreenKit::listen(layer, "httpUserRedPacketSuccess", [list](int) { fill(list, false); });
     parent->addChild(layer);
     return layer;
 }
 
 MRWLayer* showRules(engine::Node* parent, std::function<void()> onBack) {
-    MRWLayer* rules = PopupKit::popup("BookInfo", "Pay/csb/redpacketmessage.csb");
+    MRWLayer* rules = ScreenKit::popup("BookInfo", "Pay/csb/redpacketmessage.csb");
     if (rules == nullptr || parent == nullptr)
         return nullptr;
-    PopupKit::onEitherClick(rules, "Image_3", "Image_2", [rules, onBack]() {
-        PopupKit::remove(rules);
+    ScreenKit::onEitherTap(rules, "Image_3", "Image_2", [rules, onBack]() {
+        ScreenKit::removeNode(rules);
         if (onBack)
             onBack();
     });
-    PopupKit::centre(rules, rules->getParentNode());
+    ScreenKit::centre(rules, rules->getParentNode());
     parent->addChild(rules);
     return rules;
 }

@@ -4,13 +4,13 @@
 
 #include "app/MRWLayer.h"
 #include "engine/ui/Widget.h"
-#include "scenes/kit/PopupKit.h"
+#include "scenes/kit/ScreenPopups.h"
 
 const char* const XZLayer::kLayerName = "showShareRedPacket";
 
 void XZLayer::safe_ShowShareRedPacket(std::string text) {
-    PopupKit::later([text = std::move(text)]() {
-        MRWLayer* box = PopupKit::popup(kLayerName, "MessageBox/csb/fxz_box.csb");
+    ScreenKit::later([text = std::move(text)]() {
+        MRWLayer* box = ScreenKit::popup(kLayerName, "MessageBox/csb/fxz_box.csb");
         if (box == nullptr)
             return;
         // The mask and the envelope take the touches meant for what lies below.
@@ -18,9 +18,9 @@ void XZLayer::safe_ShowShareRedPacket(std::string text) {
             if (engine::ui::Widget* cover = box->findControl(name))
                 cover->setTouchEnabled(true);
         }
-        PopupKit::setText(box->getParentNode(), "Text_2", text);
-        PopupKit::onClick(box->findControl("Image_4"), [box]() { PopupKit::remove(box); });
+        ScreenKit::setText(box->getParentNode(), "Text_2", text);
+        ScreenKit::onTap(box->findControl("Image_4"), [box]() { ScreenKit::removeNode(box); });
         box->setName(kLayerName);
-        PopupKit::show(box, kZOrder);
+        ScreenKit::show(box, kZOrder);
     });
 }

@@ -27,7 +27,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "net/AppHttp.h"
-#include "scenes/kit/StandInScene.h"
+#include "scenes/kit/SceneFactory.h"
+#include "scenes/kit/ScreenKit.h"
 
 namespace {
 
@@ -40,10 +41,6 @@ constexpr float kDotY = 20;
 constexpr float kRowDrop = 170;
 constexpr float kRowHalfTurn = 0.5f;
 constexpr int kTestTapTag = 34;
-
-engine::EventDispatcher* dispatcher() {
-    return engine::Director::getInstance()->getEventDispatcher();
-}
 
 engine::Node* buildLayout(const std::string& path) {
     engine::Data bytes;
@@ -68,11 +65,11 @@ int dataInt(SceneInfo* info, const char* key, int fallback) {
 }  // namespace
 
 engine::Scene* BookRoom::createScene(SceneInfo* info) {
-    return makeStandInScene<BookRoom>(info, -1);
+    return ScreenKit::makeLayerScene<BookRoom>(info, -1);
 }
 
 BookRoom* BookRoom::create(SceneInfo* info) {
-    return createStandInLayer<BookRoom>(info);
+    return ScreenKit::createSceneLayer<BookRoom>(info);
 }
 
 bool BookRoom::init(SceneInfo* info) {
@@ -142,7 +139,7 @@ bool BookRoom::init(SceneInfo* info) {
                 showBookPageNumber();
             }
         });
-    dispatcher()->addEventListenerWithSceneGraphPriority(refresh, m_root);
+    ScreenKit::dispatcher()->addEventListenerWithSceneGraphPriority(refresh, m_root);
 
     showImageView(bookMode, m_root->getChildByName<engine::ui::ImageView*>("Image_14_2"),
                   m_root->getChildByName<engine::ui::ImageView*>("Image_14_1"), nullptr,
@@ -189,7 +186,7 @@ void BookRoom::buildTouchListeners() {
         }
     };
     m_touchListenerA->onTouchEnded = [](engine::Touch*, engine::Event*) {};
-    dispatcher()->addEventListenerWithFixedPriority(m_touchListenerA, -100);
+    ScreenKit::dispatcher()->addEventListenerWithFixedPriority(m_touchListenerA, -100);
 
     m_touchListenerB = engine::EventListenerTouchOneByOne::create();
     m_touchListenerB->onTouchBegan = [this](engine::Touch*, engine::Event*) {
@@ -207,7 +204,7 @@ void BookRoom::buildTouchListeners() {
                 2, kMoveGuard, [this] { turnPage(-1); }, nullptr);
     };
     m_touchListenerB->onTouchEnded = [](engine::Touch*, engine::Event*) {};
-    dispatcher()->addEventListenerWithFixedPriority(m_touchListenerB, 1);
+    ScreenKit::dispatcher()->addEventListenerWithFixedPriority(m_touchListenerB, 1);
 }
 
 void BookRoom::buildTabs() {
@@ -245,7 +242,7 @@ void BookRoom::buildHome() {
 void BookRoom::initEvent() {
     auto* refresh = engine::EventListenerCustom::create(
         kRefreshEvent, [this](engine::EventCustom*) { onRefreshEvent(); });
-    dispatcher()->addEventListenerWithSceneGraphPriority(refresh, m_root);
+    ScreenKit::dispatcher()->addEventListenerWithSceneGraphPriority(refresh, m_root);
 
     auto* mask = m_root->getChildByName<engine::ui::ImageView*>("Image_3");
     engine::Node* editNode = m_root->getChildByName("book0_0");
@@ -258,7 +255,7 @@ void BookRoom::initEvent() {
             changLongClickBookPosition(m_root->getChildByName<engine::ui::ImageView*>("Image_3"),
                                        m_root->getChildByName("book0_0"), eventValue(event));
         });
-    dispatcher()->addEventListenerWithSceneGraphPriority(maskListener, m_root);
+    ScreenKit::dispatcher()->addEventListenerWithSceneGraphPriority(maskListener, m_root);
 }
 
 void BookRoom::initHttp() {
@@ -274,8 +271,8 @@ void BookRoom::onEnterTransitionDidFinish() {
 }
 
 void BookRoom::cleanup() {
-    dispatcher()->removeEventListener(m_touchListenerA);
-    dispatcher()->removeEventListener(m_touchListenerB);
+    ScreenKit::dispatcher()->removeEventListener(m_touchListenerA);
+    ScreenKit::dispatcher()->removeEventListener(m_touchListenerB);
     m_touchListenerA = nullptr;
     m_touchListenerB = nullptr;
     slotListeners_.clear();

@@ -18,16 +18,13 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
+#include "scenes/kit/ScreenKit.h"
 #include "scenes/shelf/BookRoom.h"
 
 namespace {
 
 constexpr const char* kPlaceholderCover = "other/Book_cover.png";
 constexpr const char* kUnpackedMark = "BookHome_yixiazaibiaoshi_736h_1";
-
-engine::EventDispatcher* dispatcher() {
-    return engine::Director::getInstance()->getEventDispatcher();
-}
 
 bool fileExists(const std::string& path) {
     return engine::FileUtils::getInstance()->isFileExist(path);
@@ -138,7 +135,7 @@ void BookRoom::listenOnSlot(engine::Node* slot, const std::string& event,
                             std::function<void(int)> onValue) {
     auto* listener = engine::EventListenerCustom::create(
         event, [onValue](engine::EventCustom* custom) { onValue(eventValue(custom)); });
-    dispatcher()->addEventListenerWithSceneGraphPriority(listener, slot);
+    ScreenKit::dispatcher()->addEventListenerWithSceneGraphPriority(listener, slot);
     slotListeners_[slot].push_back({listener, event});
 }
 
@@ -147,7 +144,7 @@ void BookRoom::dropSlotListeners(engine::Node* slot) {
     if (found == slotListeners_.end())
         return;
     for (const SlotListener& held : found->second)
-        dispatcher()->removeEventListener(held.listener);
+        ScreenKit::dispatcher()->removeEventListener(held.listener);
     found->second.clear();
 }
 
@@ -156,7 +153,7 @@ void BookRoom::dropListenersOf(const std::string& event) {
         auto& held = slot.second;
         for (auto it = held.begin(); it != held.end();) {
             if (it->event == event) {
-                dispatcher()->removeEventListener(it->listener);
+                ScreenKit::dispatcher()->removeEventListener(it->listener);
                 it = held.erase(it);
             } else {
                 ++it;

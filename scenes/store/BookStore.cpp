@@ -29,17 +29,13 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
 #include "net/AppHttp.h"
-#include "scenes/kit/LayoutButton.h"
-#include "scenes/kit/StandInScene.h"
+#include "scenes/kit/SceneFactory.h"
+#include "scenes/kit/ScreenKit.h"
 #include "scenes/store/BookStoreCarousel.h"
 
 namespace {
 
 const float kTapSlop = 30.0f;
-
-engine::EventDispatcher* dispatcher() {
-    return engine::Director::getInstance()->getEventDispatcher();
-}
 
 /// Writes the entry and exit lines every store operation logs.
 class OperationLog {
@@ -76,13 +72,13 @@ const char* const BookStore::kScheduleKey = "bookStoreSceneReferUISchedule";
 
 engine::Scene* BookStore::createScene(SceneInfo* info) {
     App::log("BookStore::createScene");
-    engine::Scene* scene = makeStandInScene<BookStore>(info, -1);
+    engine::Scene* scene = ScreenKit::makeLayerScene<BookStore>(info, -1);
     App::log("BookStore::createScene--END");
     return scene;
 }
 
 BookStore* BookStore::create(SceneInfo* info) {
-    BookStore* store = createStandInLayer<BookStore>(info);
+    BookStore* store = ScreenKit::createSceneLayer<BookStore>(info);
     if (store == nullptr)
         App::log("BookStore::create == nullptr");
     return store;
@@ -188,7 +184,7 @@ void BookStore::placeButtons() {
     engine::Director* director = engine::Director::getInstance();
     const engine::Size visible = director->getVisibleSize();
     const engine::Vec2 origin = director->getVisibleOrigin();
-    if (engine::ui::Widget* backButton = takeOutOfLayout(m_root.get(), this, "back")) {
+    if (engine::ui::Widget* backButton = ScreenKit::takeOutOfLayout(m_root.get(), this, "back")) {
         backButton->setAnchorPoint(engine::Vec2(0, 1));
         backButton->setPosition(engine::Vec2(origin.x + 14, origin.y + visible.height - 14));
         backButton->setTouchEnabled(true);
@@ -203,7 +199,7 @@ void BookStore::placeButtons() {
                 nullptr);
         });
     }
-    if (engine::ui::Widget* shelf = takeOutOfLayout(m_root.get(), this, "Button_1")) {
+    if (engine::ui::Widget* shelf = ScreenKit::takeOutOfLayout(m_root.get(), this, "Button_1")) {
         shelf->setAnchorPoint(engine::Vec2(1, 1));
         shelf->setPosition(
             engine::Vec2(origin.x + visible.width - 14, origin.y + visible.height - 14));
@@ -242,10 +238,10 @@ void BookStore::initEvent() {
     };
     engine::Sprite* tapNode = engine::Sprite::create();
     addChild(tapNode);
-    dispatcher()->addEventListenerWithSceneGraphPriority(tap, tapNode);
+    ScreenKit::dispatcher()->addEventListenerWithSceneGraphPriority(tap, tapNode);
     if (carousel_ != nullptr)
         carousel_->listenForSwipes(m_touchNode);
-    dispatcher()->addEventListenerWithSceneGraphPriority(
+    ScreenKit::dispatcher()->addEventListenerWithSceneGraphPriority(
         engine::EventListenerCustom::create("baonianstoreNotify",
                                             [this](engine::EventCustom*) { baonianStore(); }),
         m_touchNode);
@@ -341,7 +337,7 @@ void BookStore::baonianStore() {
                 running->addChild(overlay, 100);
         }
     });
-    dispatcher()->addEventListenerWithSceneGraphPriority(
+    ScreenKit::dispatcher()->addEventListenerWithSceneGraphPriority(
         engine::EventListenerCustom::create(
             "http_callback_refersh_vip",
             [button](engine::EventCustom*) { button->setVisible(!User::getInstance()->getVip()); }),

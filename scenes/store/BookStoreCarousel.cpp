@@ -21,6 +21,7 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
 #include "net/AppHttp.h"
+#include "scenes/kit/ScreenKit.h"
 
 namespace {
 
@@ -31,10 +32,6 @@ const char* const kDotFont = "wryh.TTF";
 const float kDotFontSize = 65.0f;
 const float kSwipeThreshold = 100.0f;
 const int kNoPrice = -999;
-
-engine::EventDispatcher* dispatcher() {
-    return engine::Director::getInstance()->getEventDispatcher();
-}
 
 }  // namespace
 
@@ -77,7 +74,7 @@ bool BookStoreCarousel::init(engine::Node* carousel, int storeId, const std::str
 
 BookStoreCarousel::~BookStoreCarousel() {
     if (swipeListener_)
-        dispatcher()->removeEventListener(swipeListener_.get());
+        ScreenKit::dispatcher()->removeEventListener(swipeListener_.get());
     // The page nodes belong to the store's layout and may outlive this object; their covers must
     // not call back into it.
     for (engine::Node* page : wheeledPages_) {
@@ -96,14 +93,14 @@ void BookStoreCarousel::listen(const std::string& event, engine::Node* owner,
                                std::function<void()> action) {
     auto* listener = engine::EventListenerCustom::create(
         event, [action = std::move(action)](engine::EventCustom*) { action(); });
-    dispatcher()->addEventListenerWithSceneGraphPriority(listener, owner);
+    ScreenKit::dispatcher()->addEventListenerWithSceneGraphPriority(listener, owner);
 }
 
 void BookStoreCarousel::listenForSwipes(engine::Node* touchNode) {
     if (touchNode == nullptr)
         return;
     if (swipeListener_)
-        dispatcher()->removeEventListener(swipeListener_.get());
+        ScreenKit::dispatcher()->removeEventListener(swipeListener_.get());
     swipeListener_ = engine::EventListenerTouchOneByOne::create();
     swipeListener_->setSwallowTouches(false);
     swipeListener_->onTouchBegan = [](engine::Touch*, engine::Event*) {
@@ -116,7 +113,8 @@ void BookStoreCarousel::listenForSwipes(engine::Node* touchNode) {
     swipeListener_->onTouchEnded = [](engine::Touch*, engine::Event*) {
         engine::log("BookStoreCarousel swipe ended");
     };
-    dispatcher()->addEventListenerWithSceneGraphPriority(swipeListener_.get(), touchNode);
+    ScreenKit::dispatcher()->addEventListenerWithSceneGraphPriority(swipeListener_.get(),
+                                                                    touchNode);
 }
 
 void BookStoreCarousel::onSwipeMoved(float dx) {

@@ -22,7 +22,7 @@
 #include "scenes/detail/BookInfo.h"
 #include "scenes/detail/MRWTableViewBookInfoComment.h"
 #include "scenes/detail/SendComment.h"
-#include "scenes/kit/PopupKit.h"
+#include "scenes/kit/ScreenPopups.h"
 #include "scenes/purchases/PurchaseTestSupport.h"
 
 namespace {
@@ -414,7 +414,7 @@ TEST_F(BookOverTest, TheBookEndShowsEveryonesAndOwnCommentsAndAWrittenOneReloads
 }
 
 TEST_F(BookOverTest, PopUpsOpenOverTheScenesOwnLayersAndStayUnderToasts) {
-    engine::Scene* scene = PopupKit::runningScene();
+    engine::Scene* scene = ScreenKit::runningScene();
     ASSERT_NE(nullptr, scene);
     // A screen whose own layers stand above 0, as the player's page and its overlay do.
     engine::Node* overlay = engine::Node::create();
@@ -422,7 +422,7 @@ TEST_F(BookOverTest, PopUpsOpenOverTheScenesOwnLayersAndStayUnderToasts) {
     Toast::create("你好", true, 3);
     ASSERT_TRUE(ui().drain());
     engine::Node* popup = engine::Node::create();
-    ASSERT_TRUE(PopupKit::addToScene(popup));
+    ASSERT_TRUE(ScreenKit::addToScene(popup));
     EXPECT_EQ(2, popup->getLocalZOrder());
     EXPECT_GT(popup->getOrderOfArrival(), overlay->getOrderOfArrival()) << "drawn after it";
     int overlays = 0;

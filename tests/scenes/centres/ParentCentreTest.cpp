@@ -21,7 +21,7 @@
 #include "data/User.h"
 #include "engine/ui/Text.h"
 #include "host/HostScript.h"
-#include "scenes/kit/FamilyScreen.h"
+#include "scenes/kit/ScreenKit.h"
 #include "scenes/parents/Parent.h"
 #include "scenes/rest/RestRemind.h"
 #include "support/AnsweringService.h"
@@ -162,12 +162,12 @@ TEST_F(OfflineCentre, TheAccountIsMaskedPastSixCharacters) {
         engine::Node* tab = centre->initNode_Account();
         ASSERT_NE(nullptr, tab);
         centre->getRootNode()->addChild(tab);
-        auto* text = FamilyScreen::find<engine::ui::Text>(tab, "zhanghao_content");
+        auto* text = ScreenKit::find<engine::ui::Text>(tab, "zhanghao_content");
         ASSERT_NE(nullptr, text);
         EXPECT_EQ(c.shown, text->getString()) << c.account;
         // The phone binding is offered while the account is not a phone number.
         EXPECT_EQ(std::string(c.account).size() != 11,
-                  FamilyScreen::find(tab, "bangding")->isVisible())
+                  ScreenKit::find(tab, "bangding")->isVisible())
             << c.account;
         tab->removeFromParent();
     }

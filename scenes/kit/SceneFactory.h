@@ -6,10 +6,16 @@
 
 class SceneInfo;
 
-/// Builds the scene of a scene layer: a new scene holding `Layer::create(info)` under
-/// `tag` (-1: no tag). Null when either cannot be made.
+/// The ordinary scene factory of a screen: a screen is a layer built from the scene's record
+/// (SceneInfo), shown alone in a new scene.
+///
+/// Threads: render thread.
+namespace ScreenKit {
+
+/// A new scene holding `Layer::create(info)` under `tag` (-1: no tag). Null when either cannot be
+/// made.
 template <typename Layer>
-engine::Scene* makeStandInScene(SceneInfo* info, int tag) {
+engine::Scene* makeLayerScene(SceneInfo* info, int tag) {
     engine::Scene* scene = engine::Scene::create();
     Layer* layer = Layer::create(info);
     if (scene == nullptr || layer == nullptr)
@@ -22,7 +28,7 @@ engine::Scene* makeStandInScene(SceneInfo* info, int tag) {
 
 /// The usual `create` of a layer whose `init` takes the scene's record.
 template <typename Layer>
-Layer* createStandInLayer(SceneInfo* info) {
+Layer* createSceneLayer(SceneInfo* info) {
     Layer* layer = new (std::nothrow) Layer();
     if (layer == nullptr)
         return nullptr;
@@ -33,3 +39,5 @@ Layer* createStandInLayer(SceneInfo* info) {
     delete layer;
     return nullptr;
 }
+
+}  // namespace ScreenKit

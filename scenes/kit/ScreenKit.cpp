@@ -1,0 +1,204 @@
+#include "scenes/kit/ScreenKit.h"
+
+#include <cstdint>
+#include <memory>
+#include <utility>
+
+#include "app/App.h"
+#include "app/MRWLayer.h"
+#include "app/MyEditBox.h"
+#include "engine/base/Data.h"
+#include "engine/base/Director.h"
+#include "engine/base/Scheduler.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListener.h"
+#include "engine/layout/LayoutLoader.h"
+#include "engine/render/Label.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
+#include "engine/ui/Text.h"
+
+namespace ScreenKit {
+
+namespace {
+
+engine::Director* director() {
+    return engine::Director::getInstance();
+}
+
+int payloadOf(engine::EventCustom* event) {
+    void* data = event->getUserData();
+    return data == nullptr ? -999 : static_cast<int>(reinterpret_cast<std::intptr_t>(data));
+}
+
+}  // namespace
+
+engine::Node* loadLayout(const std::string& path) {
+    engine::Data bytes;
+    engine::Node* root = App::getData(path, bytes) ? engine::LayoutLoader::createNode(bytes, path)
+                                                   : engine::LayoutLoader::createNode(path);
+    if (root == nullptr)
+        App::log("layout does not build: " + path);
+    return root;
+}
+
+engine::Scene* runningScene() {
+    return director()->getRunningScene();
+}
+
+engine::EventDispatcher* dispatcher() {
+    return director()->getEventDispatcher();
+}
+
+void later(std::function<void()> work) {
+    director()->getScheduler()->runOnRenderThread(std::move(work));
+}
+
+engine::Node* find(engine::Node* root, const std::string& name) {
+    return root != nullptr ? engine::ui::Helper::seekNodeByName(root, name) : nullptr;
+}
+
+engine::Node* child(engine::Node* parent, const std::string& name) {
+    if (parent == nullptr)
+        return nullptr;
+    if (engine::Node* direct = parent->getChildByName(name))
+        return direct;
+    return parent->findDescendantByName(name);
+}
+
+bool setText(engine::Node* node, const std::string& text) {
+    if (auto* label = dynamic_cast<engine::ui::Text*>(node)) {
+        label->setString(text);
+        return true;
+    }
+    if (auto* button = dynamic_cast<engine::ui::Button*>(node)) {
+        button->setTitleText(text);
+        return true;
+    }
+    if (auto* label = dynamic_cast<engine::Label*>(node)) {
+        label->setString(text);
+        return true;
+    }
+    return false;
+}
+
+bool setText(engine::Node* parent, const std::string& name, const std::string& text) {
+    return setText(child(parent, name), text);
+}
+
+bool setVisible(engine::Node* parent, const std::string& name, bool visible) {
+    engine::Node* node = child(parent, name);
+    if (node == nullptr)
+        return false;
+    node->setVisible(visible);
+    return true;
+}
+
+bool setPicture(engine::Node* parent, const std::string& name, const std::string& file) {
+    engine::Node* node = child(parent, name);
+    if (auto* image = dynamic_cast<engine::ui::ImageView*>(node))
+        return image->loadTexture(file);
+    if (auto* button = dynamic_cast<engine::ui::Button*>(node))
+        return button->loadTextureNormal(file);
+    return false;
+}
+
+void removeNode(engine::Node* node) {
+    if (node != nullptr)
+        node->removeFromParentAndCleanup(true);
+}
+
+void onTap(engine::ui::Widget* widget, std::function<void()> onTap) {
+    if (widget == nullptr)
+        return;
+    widget->setTouchEnabled(true);
+    widget->addClickEventListener([onTap = std::move(onTap)](engine::Ref*) {
+        if (onTap)
+            onTap();
+    });
+}
+
+void onGuardedTap(engine::ui::Widget* widget, const std::string& key, std::function<void()> onTap) {
+    ScreenKit::onTap(widget, [key, onTap = std::move(onTap)]() {
+        MRWLayer::controlTouchTime(1, key, onTap, nullptr);
+    });
+}
+
+void listen(engine::Node* owner, const std::string& name, std::function<void(int)> handler) {
+    if (owner == nullptr)
+        return;
+    auto* listener = engine::EventListenerCustom::create(
+        name,
+        [handler = std::move(handler)](engine::EventCustom* event) { handler(payloadOf(event)); });
+    dispatcher()->addEventListenerWithSceneGraphPriority(listener, owner);
+}
+
+void listenOnce(engine::Node* owner, const std::string& name, std::function<void(int)> handler) {
+    if (owner == nullptr)
+        return;
+    auto self = std::make_shared<engine::EventListenerCustom*>(nullptr);
+    auto* listener = engine::EventListenerCustom::create(
+        name, [handler = std::move(handler), self](engine::EventCustom* event) {
+            if (*self == nullptr)
+                return;
+            engine::EventListenerCustom* heard = *self;
+            *self = nullptr;
+            const int payload = payloadOf(event);
+            dispatcher()->removeEventListener(heard);
+            handler(payload);
+        });
+    *self = listener;
+    dispatcher()->addEventListenerWithSceneGraphPriority(listener, owner);
+}
+
+void forget(const std::string& name) {
+    dispatcher()->removeCustomEventListeners(name);
+}
+
+engine::Node* centreInView(engine::Node* node) {
+    if (node != nullptr) {
+        node->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+        centre(node, nullptr);
+    }
+    return node;
+}
+
+void centre(engine::Node* node, engine::Node* root) {
+    if (root != nullptr)
+        root->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    if (node != nullptr) {
+        const engine::Size visible = director()->getVisibleSize();
+        node->setPosition(engine::Vec2(visible.width * 0.5f, visible.height * 0.5f));
+    }
+}
+
+float leftEdgeX() {
+    return 14 + (1094 - director()->getVisibleSize().width) * 0.5f;
+}
+
+engine::ui::Widget* takeOutOfLayout(engine::Node* root, engine::Node* layer, const char* name) {
+    auto* widget = dynamic_cast<engine::ui::Widget*>(root->getChildByName(name));
+    if (widget == nullptr)
+        return nullptr;
+    engine::RefPtr<engine::ui::Widget> keep(widget);
+    widget->removeFromParentAndCleanup(false);
+    layer->addChild(widget, 10);
+    return widget;
+}
+
+MyEditBox* makeEditBox(engine::Size size, const char* placeholderKey, int fontSize, int maxLength,
+                       engine::ui::EditBox::InputMode mode, engine::ui::EditBox::InputFlag flag,
+                       engine::Vec2 position) {
+    MyEditBox* box = MyEditBox::create(size, App::getString(placeholderKey));
+    if (box == nullptr)
+        return nullptr;
+    box->setMyFontSize(fontSize);
+    box->setBoxMaxLength(maxLength);
+    box->setMyInputMode(mode);
+    box->setMyInputFlag(flag);
+    box->setPosition(position);
+    return box;
+}
+
+}  // namespace ScreenKit
