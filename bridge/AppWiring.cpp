@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "app/AppHooks.h"
-#include "app/CommentRows.h"
 #include "app/ControlScene.h"
 #include "app/MRWImageView.h"
 #include "data/BookCache.h"
@@ -26,6 +25,7 @@
 #include "player/game/GameLayer.h"
 #include "scenes/child/BabyCenter.h"
 #include "scenes/city/BookCityScene.h"
+#include "scenes/comments/CommentRows.h"
 #include "scenes/detail/BookInfo.h"
 #include "scenes/home/Index.h"
 #include "scenes/login/Login.h"

@@ -32,6 +32,7 @@ SCREEN_PUBLIC_HEADERS = {
     "scenes/detail/SendComment.h",
     "scenes/purchase/XZLayer.h",
     "scenes/purchase/RedPacketList.h",
+    "scenes/comments/CommentRows.h",
 }
 
 

@@ -1,3 +1,8 @@
+// The book detail page's frame. Sections, in order: the scene's making and its lifetime (create,
+// init, enter, cleanup, back); the server answers and the requests that ask for them; the page's
+// custom events; the comment tab; the tab switch; the cover and its download; small lookups and
+// the tap guard. The panel, buttons, purchases and rules are in the other BookInfo*.cpp files.
+
 #include "scenes/detail/BookInfo.h"
 
 #include <cstdint>

@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "app/App.h"
-#include "app/CommentRows.h"
 #include "app/MRWLayer.h"
 #include "engine/base/Director.h"
 #include "engine/platform/FileUtils.h"
@@ -16,6 +15,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/LayoutParameter.h"
 #include "engine/ui/Text.h"
+#include "scenes/comments/CommentRows.h"
 
 namespace {
 

@@ -96,6 +96,12 @@ public:
 
 private:
     void switchTab(int tab);
+    // The account tab's parts, in the order the tab is built.
+    DropBox* initAccountControls(engine::Node* account);
+    void showAccountBindings(engine::Node* account);
+    engine::ui::Widget* showAccountMoneyAndVip(engine::Node* account);
+    void showAccountProfile(engine::Node* account, DropBox* picker);
+    void listenAccountChanges(engine::Node* account, engine::ui::Widget* vipButton);
     void showRole(engine::Node* account, bool mother);
     void armAccountEditing(engine::Node* account, DropBox* picker);
     /// Enters or leaves the editing of role and region.

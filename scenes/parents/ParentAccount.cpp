@@ -80,6 +80,14 @@ void showRoleImages(engine::Node* account, bool mother) {
                       TextureResType::PLIST);
 }
 
+/// The VIP's end date, for a VIP only.
+void showVipEnd(engine::Node* account) {
+    User* me = User::getInstance();
+    if (me->getVip())
+        ScreenKit::setText(ScreenKit::find(account, "jibie_content"),
+                           App::getString("NIANKAFUWUJIEZHI") + me->getEndTime());
+}
+
 DropBox* pickerOf(engine::Node* account) {
     return ScreenKit::childByTag<DropBox>(account, kPickerTag);
 }
@@ -90,12 +98,18 @@ engine::Node* Parent::initNode_Account() {
     engine::Node* node = ScreenKit::loadLayout(kLayout);
     if (node == nullptr)
         return nullptr;
-    User* user = User::getInstance();
+    DropBox* picker = initAccountControls(node);
+    showAccountBindings(node);
+    engine::ui::Widget* vipButton = showAccountMoneyAndVip(node);
+    showAccountProfile(node, picker);
+    listenAccountChanges(node, vipButton);
+    return node;
+}
+
+DropBox* Parent::initAccountControls(engine::Node* node) {
     auto widget = [node](const char* name) {
         return ScreenKit::find<engine::ui::Widget>(node, name);
     };
-    auto text = [node](const char* name) { return ScreenKit::find<engine::ui::Text>(node, name); };
-
     if (auto* role = widget("xingbie_content"))
         role->setTag(0);
     for (auto [name, tag] : {std::pair<const char*, int>{"Image_boy", 0}, {"Image_girl", 1}}) {
@@ -116,7 +130,15 @@ engine::Node* Parent::initNode_Account() {
     }
     if (auto* edit = widget("Button_4"))
         edit->setTag(0);
+    return picker;
+}
 
+void Parent::showAccountBindings(engine::Node* node) {
+    User* user = User::getInstance();
+    auto widget = [node](const char* name) {
+        return ScreenKit::find<engine::ui::Widget>(node, name);
+    };
+    auto text = [node](const char* name) { return ScreenKit::find<engine::ui::Text>(node, name); };
     const std::string account = user->getUserAccount();
     if (auto* bind = widget("bangding")) {
         bind->setVisible(account.size() != 11);
@@ -147,43 +169,49 @@ engine::Node* Parent::initNode_Account() {
     setBindStatus(text("weibo"), user->getSinaBind(), "SINA", widget("clickweibo"),
                   ScreenKit::find<engine::ui::ImageView>(node, "Image_3"),
                   res("umeng_socialize_sina.png"), res("umeng_sina.png"));
+}
 
-    auto* vipButton = widget("Button_1_0");
+engine::ui::Widget* Parent::showAccountMoneyAndVip(engine::Node* node) {
+    User* user = User::getInstance();
+    auto* vipButton = ScreenKit::find<engine::ui::Widget>(node, "Button_1_0");
     ScreenKit::setText(vipButton, App::getString("OPENVIP"));
     ScreenKit::onTap(vipButton, [this] { openVip(); });
 
     const int money = user->getMoney();
-    ScreenKit::setText(text("money_content"), yuan(money < 0 ? 0 : money));
-    auto showVipEnd = [node] {
-        User* me = User::getInstance();
-        if (me->getVip())
-            ScreenKit::setText(ScreenKit::find(node, "jibie_content"),
-                               App::getString("NIANKAFUWUJIEZHI") + me->getEndTime());
-    };
-    showVipEnd();
+    ScreenKit::setText(ScreenKit::find<engine::ui::Text>(node, "money_content"),
+                       yuan(money < 0 ? 0 : money));
+    showVipEnd(node);
 
     if (show == 1) {
         openRedPacketsFrom(this);
         show = -1;
     }
-    ScreenKit::onTap(widget("Button_1"), [this] {
+    ScreenKit::onTap(ScreenKit::find<engine::ui::Widget>(node, "Button_1"), [this] {
         MRWLayer::controlTouchTime(
             1, "ParentSceneClickmyRedPacketTime", [this] { openRedPacketsFrom(this); },
             std::function<void()>());
     });
+    return vipButton;
+}
 
-    if (auto* masked = text("zhanghao_content")) {
+void Parent::showAccountProfile(engine::Node* node, DropBox* picker) {
+    User* user = User::getInstance();
+    const std::string account = user->getUserAccount();
+    if (auto* masked = ScreenKit::find<engine::ui::Text>(node, "zhanghao_content")) {
         if (account.size() > 6)
             masked->setString(maskedAccount(account));
     }
     const std::string province = user->getUserProvince();
     const std::string city = user->getUserCity();
-    ScreenKit::setText(text("chengshi_content"), province + city);
+    ScreenKit::setText(ScreenKit::find<engine::ui::Text>(node, "chengshi_content"),
+                       province + city);
     if (picker != nullptr)
         picker->setSiteText(province, city);
     showRole(node, user->getSex() != 1);
     armAccountEditing(node, picker);
+}
 
+void Parent::listenAccountChanges(engine::Node* node, engine::ui::Widget* vipButton) {
     ScreenKit::listen(node, "MODIFY_USER_INFO_SUCCESS", [this, node](int) {
         DropBox* box = pickerOf(node);
         setEditing(node, box, false);
@@ -221,13 +249,12 @@ engine::Node* Parent::initNode_Account() {
 
     AppHttp::getInstance()->httpUserBalance([](int) { postBalanceShown(); });
     AppHttp::getInstance()->httpCheckVIP(postVipShown);
-    auto* moneyText = text("money_content");
+    auto* moneyText = ScreenKit::find<engine::ui::Text>(node, "money_content");
     ScreenKit::listen(moneyText, "ParentScenehttpGetUserBalanceReferBalance", [moneyText](int) {
         moneyText->setString(yuan(User::getInstance()->getMoney()));
         App::log("展示余额END");
     });
-    ScreenKit::listen(vipButton, "refershMemberIDVIP", [showVipEnd](int) { showVipEnd(); });
-    return node;
+    ScreenKit::listen(vipButton, "refershMemberIDVIP", [node](int) { showVipEnd(node); });
 }
 
 void Parent::showRole(engine::Node* account, bool mother) {

@@ -1,3 +1,8 @@
+// The bookshelf's frame. Sections, in order: the scene's making and init; its decorations, touch
+// listeners, tabs and home button; events and requests; its lifetime; the tab switch; the pages
+// (counts, wrap, the shown page, its number, turning); the help; the refresh. Slots, taps and the
+// edit mode are in the other BookRoom*.cpp files.
+
 #include "scenes/shelf/BookRoom.h"
 
 #include <cmath>

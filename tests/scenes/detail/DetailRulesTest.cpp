@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CommentRows.h"
+#include "scenes/comments/CommentRows.h"
 #include "scenes/detail/BookInfoRules.h"
 
 namespace {

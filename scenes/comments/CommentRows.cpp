@@ -1,4 +1,4 @@
-#include "app/CommentRows.h"
+#include "scenes/comments/CommentRows.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -21,6 +21,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
+#include "scenes/kit/ScreenKit.h"
 
 namespace {
 
@@ -32,10 +33,6 @@ constexpr int kAnimationTag = 1025;
 
 void put(MRWStructMap& row, const char* name, long long value, const std::string& text) {
     row[name] = MRWStruct(value, text, nullptr);
-}
-
-engine::EventDispatcher* dispatcher() {
-    return engine::Director::getInstance()->getEventDispatcher();
 }
 
 engine::FileUtils* files() {
@@ -191,7 +188,7 @@ void CommentRows::animate(engine::Sprite* sprite, int commentId, const std::stri
         sprite->runAction(animation);
     }
     // A recycled sprite gets a fresh listener, never a second one.
-    dispatcher()->removeEventListenersForTarget(sprite);
+    ScreenKit::dispatcher()->removeEventListenersForTarget(sprite);
     auto* listener =
         engine::EventListenerCustom::create(stopEvent, [sprite, commentId](engine::EventCustom* e) {
             // The payload is the id of the comment that now plays (none: every one stops).
@@ -201,14 +198,14 @@ void CommentRows::animate(engine::Sprite* sprite, int commentId, const std::stri
             sprite->stopAllActions();
             showStillFrame(sprite);
         });
-    dispatcher()->addEventListenerWithSceneGraphPriority(listener, sprite);
+    ScreenKit::dispatcher()->addEventListenerWithSceneGraphPriority(listener, sprite);
 }
 
 void CommentRows::still(engine::Sprite* sprite) {
     if (sprite == nullptr)
         return;
     sprite->stopAllActions();
-    dispatcher()->removeEventListenersForTarget(sprite);
+    ScreenKit::dispatcher()->removeEventListenersForTarget(sprite);
     showStillFrame(sprite);
 }
 

@@ -1,9 +1,11 @@
+// The screen half of `MRWLayer`: the older comment list builder, which fills a list view with the
+// rows `CommentRows` reads (declared with the pop-up layer in app/MRWLayer.h).
+
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/App.h"
-#include "app/CommentRows.h"
 #include "app/MRWLayer.h"
 #include "engine/base/Director.h"
 #include "engine/base/Ref.h"
@@ -14,6 +16,8 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/Text.h"
+#include "scenes/comments/CommentRows.h"
+#include "scenes/kit/ScreenKit.h"
 
 namespace {
 
@@ -183,9 +187,7 @@ void MRWLayer::showCommentListView(engine::ui::ListView* listView, int bookId, i
         state->listening = true;
         auto* listener = engine::EventListenerCustom::create(
             kReloadEvent, [listView, state](engine::EventCustom*) { fillList(listView, state); });
-        engine::Director::getInstance()
-            ->getEventDispatcher()
-            ->addEventListenerWithSceneGraphPriority(listener, listView);
+        ScreenKit::dispatcher()->addEventListenerWithSceneGraphPriority(listener, listView);
     }
     fillList(listView, state);
     loge("MRWLayer::showCommentListView");
