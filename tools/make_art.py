@@ -368,7 +368,7 @@ def main():
     # The scenes' own pictures, one module each under tools/art/; the castles rewrite the book
     # city's sheets with their frames added, so they come after sheets().
     sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "art"))
-    import bookover, castle, centres, detail, gate, home, purchases, readbook, rest, shelf, store  # noqa: E401,E402
+    import bookover, boxes, castle, centres, detail, gate, home, purchases, readbook, rest, shelf, store  # noqa: E401,E402
     gate.pictures(root)
     rest.pictures(root)
     castle.draw(root)
@@ -380,6 +380,7 @@ def main():
     detail.draw(root)
     centres.draw(root)
     bookover.draw(root)
+    boxes.draw(root)
 
 
 def run_alone(draw):
