@@ -16,7 +16,11 @@ import threading
 from PIL import Image, ImageDraw, ImageFont
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "art"))
 import make_art  # noqa: E402
+import castle as castle_art  # noqa: E402
+
+from . import animals  # noqa: E402
 
 FONT_PATHS = ("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",)
 COVER_SIZE = (240, 285)  # the store shows covers at 160 x 190 points
@@ -249,10 +253,12 @@ MOTIFS = {
     "bear": _bear, "rabbit": _rabbit, "cat": _cat, "fish": _fish, "boat": _boat,
     "flower": _flower, "bird": _bird, "castle": _castle_motif, "puzzle": _puzzle,
 }
+MOTIFS.update(animals.MOTIFS)
 
 # Words of a title that pick its motif; the first that matches wins.
-_WORDS = [("熊", "bear"), ("兔", "rabbit"), ("猫", "cat"), ("狗", "cat"), ("狐", "cat"),
-          ("鱼", "fish"), ("贝", "fish"), ("企鹅", "bird"), ("鸟", "bird"), ("鸭", "bird"),
+_WORDS = animals.WORDS + [
+          ("熊", "bear"), ("兔", "rabbit"), ("猫", "cat"),
+          ("鱼", "fish"), ("贝", "fish"), ("鸟", "bird"), ("鸭", "bird"),
           ("船", "boat"), ("河", "boat"), ("海", "boat"), ("月", "moon"), ("星", "moon"),
           ("夜", "moon"), ("睡", "moon"), ("晚安", "moon"), ("梦", "moon"), ("摇篮", "moon"),
           ("羊", "moon"), ("枕", "moon"), ("房子", "house"), ("家", "house"), ("城堡", "castle"),
@@ -262,12 +268,15 @@ _WORDS = [("熊", "bear"), ("兔", "rabbit"), ("猫", "cat"), ("狗", "cat"), ("
           ("找", "puzzle"), ("卡片", "puzzle"), ("颜色", "rainbow")]
 
 
+_SCENES = ["boat", "castle", "flower", "house", "moon", "rainbow", "sun", "tree"]
+
+
 def motif_of(title, seed):
     for word, motif in _WORDS:
         if word in title:
             return motif
-    names = sorted(MOTIFS)
-    return names[seed % len(names)]
+    # A title that names no animal gets a scene, never an animal it does not name.
+    return _SCENES[seed % len(_SCENES)]
 
 
 def _fit_text(draw, text, width, start):
@@ -312,35 +321,20 @@ def cover(book):
                    lambda: draw_cover(book.name, book.color, book.book_id))
 
 
-def draw_castle(width, height, wall, roof):
-    """Sky, grass and a castle with three towers, pennants and a door: the shapes of the art
-    generator's packaged castles (tools/art/castle.py), drawn here with PIL."""
-    w, h = width * SCALE, height * SCALE
-    image = Image.new("RGBA", (w, h), make_art.SKY)
-    d = ImageDraw.Draw(image)
-    d.rectangle([0, h * 0.82, w, h], fill=(150, 210, 110, 255))
-    d.ellipse([w * 0.75, h * 0.14 - w * 0.07, w * 0.89, h * 0.14 + w * 0.07], fill=make_art.YELLOW)
-    d.rounded_rectangle([w * 0.18, h * 0.45, w * 0.82, h * 0.86], radius=w * 0.02, fill=wall)
-    for left in (0.1, 0.41, 0.72):
-        x0, x1 = w * left, w * (left + 0.18)
-        middle = (x0 + x1) / 2
-        d.rounded_rectangle([x0, h * 0.3, x1, h * 0.86], radius=w * 0.02, fill=wall)
-        d.polygon([(x0 - w * 0.02, h * 0.31), (middle, h * 0.12), (x1 + w * 0.02, h * 0.31)],
-                  fill=roof)
-        d.polygon([(middle, h * 0.04), (middle + w * 0.08, h * 0.07), (middle, h * 0.1)],
-                  fill=make_art.WHITE)
-        d.rounded_rectangle([middle - w * 0.03, h * 0.4, middle + w * 0.03, h * 0.5],
-                            radius=w * 0.02, fill=make_art.INK)
-    d.rounded_rectangle([w * 0.42, h * 0.64, w * 0.58, h * 0.86], radius=w * 0.08,
-                        fill=make_art.INK)
-    return _png(image.resize((width, height), Image.LANCZOS))
+def draw_castle(width, height, wall, roof, name):
+    """A castle of three towers on a hill with its name on a ribbon: the art generator's own
+    packaged castles (tools/art/castle.py), so that the service's castles stand among them in the
+    same look."""
+    painter = castle_art.castle((width, height), wall, roof, name)
+    return _png(painter.result())
 
 
 def castle(castle):
     """The castle picture of a store (the large castle's size) in the store's colours."""
-    wall = tuple(castle.color[:3]) + (255,)
+    color = tuple(castle.color[:3]) + (255,)
     return _cached(("castle", castle.castle_id),
-                   lambda: draw_castle(280, 294, wall, _darker(wall, 0.2)))
+                   lambda: draw_castle(280, 294, _lighter(color, 0.62), _darker(color, 0.12),
+                                       castle.name))
 
 
 _HAIR = [(90, 60, 40, 255), (40, 30, 25, 255), (170, 110, 60, 255), (230, 180, 90, 255)]
