@@ -24,7 +24,13 @@ constexpr int kHighlightTag = 10;
 constexpr int kTextTag = 11;
 constexpr float kItemHeight = 48;
 constexpr float kListHeight = 432;
-constexpr float kListTop = 456;
+constexpr float kListTop = 528;
+// The panel stands from just under the confirm button to the top of the screen: its picture has
+// the columns' headings above the lists and room for the button below them.
+constexpr float kPanelBottom = 8;
+// The ink of the entries and the warm shade under the chosen ones, in the house look.
+const engine::Color4B kInk(60, 50, 40, 255);
+const engine::Color4B kChosenShade(245, 150, 60, 90);
 const char* const kFieldPicture = "DropBox/1000X100.png";
 
 std::string numbered(const char* format, int value) {
@@ -127,7 +133,7 @@ bool DropBox::initBox(engine::Vec2 position, engine::Size size, const std::strin
 
     label = engine::Label::createWithTTF(isDateBox ? text1 + ".01.01" : text1 + text2, font,
                                          size.height, engine::Size::ZERO, alignment);
-    label->setTextColor(engine::Color4B::BLACK);
+    label->setTextColor(kInk);
     label->setAnchorPoint(anchor);
     label->setPosition(position);
     addChild(label, 1);
@@ -170,14 +176,14 @@ bool DropBox::initBox(engine::Vec2 position, engine::Size size, const std::strin
     confirmButton->setPosition(engine::Vec2(547, 40));
     confirmButton->addClickEventListener([this](engine::Ref*) { confirm(); });
     confirmButton_ = confirmButton;
-    mask->addChild(confirmButton);
+    mask->addChild(confirmButton, 1);
 
     auto* panel =
         engine::Sprite::create(isDateBox ? "DropBox/2000X1200X3.png" : "DropBox/2000X1200X2.png");
     engine::Node* holder =
         panel != nullptr ? static_cast<engine::Node*>(panel) : engine::Node::create();
     holder->setAnchorPoint(engine::Vec2::ZERO);
-    holder->setPosition(engine::Vec2(147, 80));
+    holder->setPosition(engine::Vec2(147, kPanelBottom));
     mask->addChild(holder);
 
     float width = isDateBox ? 266 : 400;
@@ -218,13 +224,13 @@ void DropBox::buildList(int n) {
         auto* item = engine::ui::Layout::create();
         item->setContentSize(engine::Size(width, kItemHeight));
         item->setTouchEnabled(true);
-        auto* shade = engine::LayerColor::create(engine::Color4B(0, 0, 0, 100), width, kItemHeight);
+        auto* shade = engine::LayerColor::create(kChosenShade, width, kItemHeight);
         shade->setTag(kHighlightTag);
         shade->setVisible(false);
         item->addChild(shade);
         auto* text = engine::ui::Text::create(entry, "hkhb", fontSize);
         text->setTag(kTextTag);
-        text->setTextColor(engine::Color4B::BLACK);
+        text->setTextColor(kInk);
         text->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
         text->setPosition(engine::Vec2(width / 2, kItemHeight / 2));
         item->addChild(text);

@@ -341,9 +341,6 @@ def pictures(root):
         save(root, "MessageBox/res/%s.png" % name, button(220, 84, face, False))
         save(root, "MessageBox/res/%s_pressed.png" % name, button(220, 84, face, True))
     save(root, "WaitMessageBox/res/mask.png", Canvas(8, 8, (0, 0, 0, 120)))
-    save(root, "DropBox/1000X100.png", panel(400, 40, WHITE, EDGE, 10))
-    save(root, "DropBox/2000X1200X3.png", panel(800, 480, CREAM, EDGE, 24))
-    save(root, "DropBox/2000X1200X2.png", panel(800, 480, CREAM, EDGE, 24))
     save(root, "other/bianji.png", button(260, 96, ORANGE, False))
     save(root, "other/bianji2.png", button(260, 96, ORANGE, True))
     save(root, "other/avatar_default.png", avatar())
@@ -368,7 +365,7 @@ def main():
     # The scenes' own pictures, one module each under tools/art/; the castles rewrite the book
     # city's sheets with their frames added, so they come after sheets().
     sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "art"))
-    import bookover, boxes, castle, centres, detail, gate, home, purchases, readbook, rest, shelf, store  # noqa: E401,E402
+    import bookover, boxes, castle, centres, detail, gate, home, pickers, purchases, readbook, rest, shelf, store  # noqa: E401,E402,E501
     gate.pictures(root)
     rest.pictures(root)
     castle.draw(root)
@@ -381,6 +378,7 @@ def main():
     centres.draw(root)
     bookover.draw(root)
     boxes.draw(root)
+    pickers.draw(root)
 
 
 def run_alone(draw):

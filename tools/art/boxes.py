@@ -87,12 +87,12 @@ def pictures(root):
 
 def message_box():
     """MyMessageBox's layout: the message in the middle of the card, two buttons with their words
-    below. A see-through mask over the whole screen dims it and takes the taps meant for it."""
+    below, over a see-through mask that dims the whole screen (it only dims: the taps the box
+    lets through are the box's code's affair)."""
     w, h = BOX
     on_button = dict(font="hkhb.TTF", fontSize=34, textColor="#FFFFFF")
     return purchases.document(purchases.node("node", "messagebox2", (0, 0), size=[w, h], children=[
-        purchases.image("mask", (w / 2, h / 2), "WaitMessageBox/res/mask.png", size=list(DESIGN),
-                        touchEnabled=True),
+        purchases.image("mask", (w / 2, h / 2), "WaitMessageBox/res/mask.png", size=list(DESIGN)),
         purchases.image("background", (w / 2, h / 2), "MessageBox/res/messagebox_card.png"),
         purchases.node("text", "Text_1", (w / 2 - 3, 215), text="", font="hkhb.TTF", fontSize=40,
                        textColor="#5A3A1E"),

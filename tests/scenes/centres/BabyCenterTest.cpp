@@ -252,6 +252,7 @@ TEST_F(AnsweredBaby, ThePageShowsTheStoredChildUnlessASaveSucceeded) {
     ASSERT_NE(nullptr, date);
     ASSERT_TRUE(ui().tap(date->getOpenButton()));
     ASSERT_TRUE(date->isOpen());
+    ui().snap("date-picker");
     ASSERT_TRUE(ui().tap(date->getConfirmButton()));
     EXPECT_EQ("2020.05.01", date->getDateText());
 
