@@ -3,14 +3,16 @@
 A source folder holds json.txt (the description, kept as the package holds it) and media.json,
 which says how to make every picture, sound and video it names:
 
-    {"images": {"name.png": {"size": [w, h], "shapes": [...]}},  (a shape may be
+    {"images": {"name.png": {"size": [w, h], "shapes": [...]}  (a shape may be
                 {"kind": "text", "text": "...", "size": px, "color": "#rrggbb"})
+                | {"size": [w, h], "art": name}},  (a named picture of scenery.py)
      "sounds": {"name.mp3": {"say": "text", "voice": "cmn"} | {"tone": hz, "seconds": s}},
-     "movies": {"name.mp4": {"seconds": 2, "size": "320x240"}}}
+     "movies": {"name.mp4": {"seconds": 2, "size": "320x240", "art": "cartoon"}}}
 
 Each book becomes <out>/<name>/Iphone1334/ (json.txt, image/, sound/, movie/) and <out>/<name>.zip
 whose one top folder is Iphone1334/, as the app unpacks it. Narration is spoken by espeak-ng and encoded to mp3 by ffmpeg;
-videos are ffmpeg's test pattern; a picture's words (subtitles) are set through python3-pil, so it
+videos are the cartoon of scenery.py painted frame by frame (ffmpeg's test pattern without
+"art"); a picture's words (subtitles) are set through python3-pil, so it
 runs with Debian's interpreter. Usage: /usr/bin/python3 bookmaker.py --out DIR [--samples DIR]
 [book ...]
 """
@@ -48,10 +50,29 @@ def make_sound(path, spec, work):
 
 
 def make_movie(path, spec):
-    run(["ffmpeg", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-         "testsrc=duration=%s:size=%s:rate=%s" % (spec.get("seconds", 2), spec.get("size", "320x240"),
-                                                  spec.get("rate", 15)),
-         "-pix_fmt", "yuv420p", "-c:v", "libx264", "-preset", "ultrafast", path])
+    seconds, rate = spec.get("seconds", 2), spec.get("rate", 15)
+    size = spec.get("size", "320x240")
+    if "art" not in spec:
+        run(["ffmpeg", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+             "testsrc=duration=%s:size=%s:rate=%s" % (seconds, size, rate),
+             "-pix_fmt", "yuv420p", "-c:v", "libx264", "-preset", "ultrafast", path])
+        return
+    # A drawn cartoon: its frames are painted one by one and handed to the encoder as PNGs.
+    import io
+    import scenery
+    width, height = (int(v) for v in size.split("x"))
+    count = int(seconds * rate)
+    encoder = subprocess.Popen(
+        ["ffmpeg", "-loglevel", "error", "-y", "-f", "image2pipe", "-framerate", str(rate),
+         "-i", "-", "-pix_fmt", "yuv420p", "-c:v", "libx264", "-preset", "ultrafast", path],
+        stdin=subprocess.PIPE)
+    for k in range(count):
+        frame = io.BytesIO()
+        scenery.movie_frame(k, count, width, height).save(frame, "PNG")
+        encoder.stdin.write(frame.getvalue())
+    encoder.stdin.close()
+    if encoder.wait() != 0:
+        raise SystemExit("ffmpeg could not encode " + path)
 
 
 def build_book(source, out):

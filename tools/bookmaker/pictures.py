@@ -146,6 +146,10 @@ def render(width, height, shapes):
 def draw(path, spec):
     """spec: {"size": [w, h], "shapes": [...]} with shapes as in _inside, or a shorthand."""
     width, height = spec["size"]
+    if "art" in spec:  # a named picture of scenery.py
+        import scenery
+        scenery.draw(path, spec["art"], width, height)
+        return
     shapes = []
     for s in spec["shapes"]:
         s = dict(s)
