@@ -653,7 +653,7 @@ def center_main():
         left("editName", (380, 498), "名字", 26, "#8C7A64"),
         left("editBirth", (380, 400), "生日", 26, "#8C7A64"),
         left("editSex", (380, 300), "性别", 26, "#8C7A64"),
-        image("dateField", (591, 403), "editBox.png", size=[250, 32], slice=[12, 12, 12, 12]),
+        image("dateField", (595, 403), "editBox.png", size=[250, 32], slice=[12, 12, 12, 12]),
         frame_image("boy", (600, 300), B + "UserInfo_Selected_2.png", BABY_SHEET, tag=252,
                     touchEnabled=True),
         frame_image("girl", (760, 300), B + "UserInfo_Not-selected_1.png", BABY_SHEET, tag=253,
@@ -775,7 +775,7 @@ def add_child_box():
         node("imageView", "Image_4", (705, 275), picture={"file": B + "UserInfo_Selected_1.png"},
              scale=0.75),
         left("birthLabel", (330, 219), "生日", 24, "#8C7A64"),
-        image("dateField", (575, 220), "editBox.png", size=[260, 40], slice=[12, 12, 12, 12]),
+        image("dateField", (578, 220), "editBox.png", size=[260, 40], slice=[12, 12, 12, 12]),
         button("Button_2", (547, 130), "添加", GREEN_BUTTON, 30, 220),
         close("Button_1", (770, 456)),
     ])
