@@ -36,23 +36,13 @@ using MRWHookMap = std::map<std::string, std::function<void(class MRWLayer*)>>;
 /// and "cleanup" (after the engine's own handling). "csbTimeLine" plays the layout's timeline from
 /// frame 0 to that frame; it loops when "gotoFrameAndPlayIsLoop" holds a number other than 0.
 ///
-/// Events: `sendNotify` and `sendNotify4MRWStruct` post a custom event from any thread; the
-/// dispatch happens on the render thread. A record posted with `sendNotify4MRWStruct` belongs to
-/// the dispatch, which frees it once every listener has run: listeners only read it.
-///
 /// Tap guard: `controlTouchTime` allows a key's action once per interval of the host's clock;
 /// a key without a stored time is always allowed.
 ///
-/// File values: one small setting per file, "<folder>/<key>" holding exactly the value's bytes;
-/// an empty folder means "<writable>Data". Every write of a whole file goes to a temporary file
-/// that is renamed over the old one, so a crash or a failed write never leaves a cut-off file.
-///
-/// JSON getters: (default, source, k1, k2, k3) walk one to three member names (k2 and k3 empty
-/// when unused) and give the member's value only when it has exactly the asked kind; anything
-/// missing, any intermediate that is not an object and any other kind give the default. Kinds:
-/// text = a JSON string (up to its first NUL); int = an integer within 32 bits; int64 = an
-/// integer within signed 64 bits; bool = true or false; double = a number written with a
-/// fraction or exponent (or an integer beyond 64 bits).
+/// Toolkit: the static event, file-value, file and JSON functions keep the names the app has
+/// always called them by and forward to the app's own modules, which say what each does and which
+/// code below the screens calls directly: `Events` (app/Events.h), `FileValues`
+/// (app/FileValues.h), `AppFiles` (app/AppFiles.h) and `JsonRead` (app/JsonRead.h).
 ///
 /// Threads: the file, time and JSON functions and the two posts may run on any thread (the store
 /// has no lock, so each key should have one writer at a time); the pop-up, the message box and the
