@@ -1,9 +1,8 @@
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <system_error>
+#include <vector>
 
 #include "app/App.h"
 #include "app/AppFiles.h"
@@ -15,13 +14,30 @@ engine::FileUtils* files() {
     return engine::FileUtils::getInstance();
 }
 
-struct DirCloser {
-    void operator()(DIR* dir) const { closedir(dir); }
-};
-
 struct FileCloser {
     void operator()(FILE* file) const { std::fclose(file); }
 };
+
+// Every entry of the tree under `root`, a folder before what it holds. Links are listed, never
+// followed, so the walk stays inside the tree; a folder that cannot be read ends the walk with
+// what was found so far.
+std::vector<std::filesystem::directory_entry> treeEntries(const std::string& root) {
+    std::vector<std::filesystem::directory_entry> entries;
+    std::error_code error;
+    std::filesystem::recursive_directory_iterator walk(
+        root, std::filesystem::directory_options::skip_permission_denied, error);
+    for (const std::filesystem::recursive_directory_iterator end; !error && walk != end;
+         walk.increment(error)) {
+        entries.push_back(*walk);
+    }
+    return entries;
+}
+
+// Where the entry sits in the tree at `root` ("<folder>/<name>"), to join to a root the way the
+// app writes paths.
+std::string nameInTree(const std::string& root, const std::filesystem::directory_entry& entry) {
+    return entry.path().lexically_relative(root).generic_string();
+}
 
 }  // namespace
 
@@ -45,57 +61,37 @@ bool writeFilepp(const std::string& text, const std::string& path) {
 
 void DeleteDirectory(const std::string& path) {
     App::log("delete Dir = " + path);
-    struct stat info {};
-    if (lstat(path.c_str(), &info) != 0)
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
+    if (error || !std::filesystem::exists(status))
         return;
-    if (!S_ISDIR(info.st_mode)) {
-        // A link (or a file) named as the tree: only the name goes, whatever it points to.
-        unlink(path.c_str());
-        return;
+    if (std::filesystem::is_directory(status)) {
+        // Backwards through the walk: what a folder holds goes before the folder itself.
+        const std::vector<std::filesystem::directory_entry> entries = treeEntries(path);
+        for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry)
+            std::filesystem::remove(entry->path(), error);
     }
-    {
-        std::unique_ptr<DIR, DirCloser> dir(opendir(path.c_str()));
-        if (!dir)
-            return;
-        while (dirent* entry = readdir(dir.get())) {
-            std::string name = entry->d_name;
-            if (name == "." || name == "..")
-                continue;
-            std::string child = path + "/" + name;
-            struct stat childInfo {};
-            if (lstat(child.c_str(), &childInfo) != 0)
-                continue;
-            if (S_ISDIR(childInfo.st_mode)) {
-                DeleteDirectory(child);
-            } else {
-                unlink(child.c_str());
-            }
-        }
-    }
-    rmdir(path.c_str());
+    // A link (or a file) named as the tree: only the name goes, whatever it points to.
+    std::filesystem::remove(path, error);
 }
 
 void CopyDirectory(const std::string& source, const std::string& target) {
-    App::log("CopyDirectory " + source + " == >>>" + target);
+    App::log("MRWLayer::CopyDirectory " + source + " == >>>" + target);
     if (!files()->isDirectoryExist(target))
         files()->createDirectory(target);
-    std::unique_ptr<DIR, DirCloser> dir(opendir(source.c_str()));
-    if (!dir)
-        return;
-    while (dirent* entry = readdir(dir.get())) {
-        std::string name = entry->d_name;
-        if (name == "." || name == "..")
+    for (const std::filesystem::directory_entry& entry : treeEntries(source)) {
+        std::error_code error;
+        const std::filesystem::file_status status = entry.symlink_status(error);
+        if (error)
             continue;
-        std::string from = source + "/" + name;
-        std::string to = target + "/" + name;
-        struct stat info {};
-        if (lstat(from.c_str(), &info) != 0)
-            continue;
-        if (S_ISDIR(info.st_mode)) {
-            CopyDirectory(from, to);
-        } else if (S_ISREG(info.st_mode)) {
-            struct stat existing {};
-            if (stat(to.c_str(), &existing) == 0) {
+        const std::string name = nameInTree(source, entry);
+        const std::string from = source + "/" + name;
+        const std::string to = target + "/" + name;
+        if (std::filesystem::is_directory(status)) {
+            if (!files()->isDirectoryExist(to))
+                files()->createDirectory(to);
+        } else if (std::filesystem::is_regular_file(status)) {
+            if (std::filesystem::exists(to, error)) {
                 std::remove(from.c_str());
                 continue;
             }
