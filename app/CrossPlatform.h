@@ -177,10 +177,19 @@ private:
                              const std::string& errKey, const HostReplyCallback& errFn,
                              std::function<std::string(const std::string&)> errText,
                              const std::string& errPrefix);
+    /// The set-up of a host call answered through two keys: makes two fresh keys, registers their
+    /// wrappers as `registerKeys` does and runs `call` with them (ok key, error key). A call that
+    /// gives false (the host has no such method) has its error key answered at once with "".
+    /// Gives what `call` gave.
+    static bool callWithKeys(
+        const HostReplyCallback& okFn, std::function<std::string(const std::string&)> okLine,
+        const HostReplyCallback& errFn, std::function<std::string(const std::string&)> errText,
+        const std::string& errPrefix,
+        const std::function<bool(const std::string&, const std::string&)>& call);
     void callJson(const std::string& methodName, const std::string& text);
     void startDownload(const std::string& url, const std::string& dir, const std::string& fileName,
-                       const std::string& okKey, const HostReplyCallback& okFn,
-                       const std::string& errKey, const HostReplyCallback& errFn, const char* what);
+                       const HostReplyCallback& okFn, const HostReplyCallback& errFn,
+                       const char* what);
 
     std::mutex callbackMutex_;
     std::unordered_map<int, HostReplyCallback> callbacks_;

@@ -210,6 +210,20 @@ void CrossPlatform::registerKeys(const std::string& okKey, const HostReplyCallba
     });
 }
 
+bool CrossPlatform::callWithKeys(
+    const HostReplyCallback& okFn, std::function<std::string(const std::string&)> okLine,
+    const HostReplyCallback& errFn, std::function<std::string(const std::string&)> errText,
+    const std::string& errPrefix,
+    const std::function<bool(const std::string&, const std::string&)>& call) {
+    const std::string okKey = App::getOnlyKey();
+    const std::string errKey = App::getOnlyKey();
+    registerKeys(okKey, okFn, std::move(okLine), errKey, errFn, std::move(errText), errPrefix);
+    if (call(okKey, errKey))
+        return true;
+    answerMissing(errKey);
+    return false;
+}
+
 bool CrossPlatform::IsNetConnect(bool show) {
     setMapFunction(kNetErrorKey, [](std::string) {
         Toast::create(App::getString("WEIJIANCEDAOWANGLUO"), false, 3);
@@ -221,47 +235,42 @@ bool CrossPlatform::IsNetConnect(bool show) {
 }
 
 void CrossPlatform::cutTheRounded(const std::string& src, const std::string& dst, long width,
-                                  long height, std::string okKey, const HostReplyCallback& okFn,
-                                  std::string errKey, const HostReplyCallback& errFn) {
-    okKey = App::getOnlyKey();
-    errKey = App::getOnlyKey();
-    registerKeys(
-        okKey, okFn,
+                                  long height, std::string /*okKey*/, const HostReplyCallback& okFn,
+                                  std::string /*errKey*/, const HostReplyCallback& errFn) {
+    callWithKeys(
+        okFn,
         [src, dst](const std::string&) {
             return " ( cutTheRounded OK )  headImage : " + src + " => " + dst;
         },
-        errKey, errFn,
+        errFn,
         [src](const std::string& result) {
             return src + ": cutTheRounded  savePath error => " + result;
         },
-        "httpPay");
-    if (!ZanduAndroidJni::getInstance()->cutTheRounded(src, dst, width, height, okKey, errKey))
-        answerMissing(errKey);
+        "httpPay",
+        [&](const std::string& ok, const std::string& err) {
+            return ZanduAndroidJni::getInstance()->cutTheRounded(src, dst, width, height, ok, err);
+        });
 }
 
-bool CrossPlatform::inviteRegister(int memberId, const std::string& url, std::string okKey,
-                                   const HostReplyCallback& okFn, std::string errKey,
+bool CrossPlatform::inviteRegister(int memberId, const std::string& url, std::string /*okKey*/,
+                                   const HostReplyCallback& okFn, std::string /*errKey*/,
                                    const HostReplyCallback& errFn) {
     if (!IsNetConnect(true))
         return false;
-    okKey = App::getOnlyKey();
-    errKey = App::getOnlyKey();
-    registerKeys(
-        okKey, okFn,
+    return callWithKeys(
+        okFn,
         [memberId, url](const std::string&) {
             return " ( inviteRegister OK )   memberid = " + std::to_string(memberId) +
                    ", url = " + url;
         },
-        errKey, errFn,
+        errFn,
         [url](const std::string& result) {
             return url + ": inviteRegister " + " error => " + result;
         },
-        "http");
-    if (!ZanduAndroidJni::getInstance()->inviteRegister(memberId, url, okKey, errKey)) {
-        answerMissing(errKey);
-        return false;
-    }
-    return true;
+        "http",
+        [&](const std::string& ok, const std::string& err) {
+            return ZanduAndroidJni::getInstance()->inviteRegister(memberId, url, ok, err);
+        });
 }
 
 void CrossPlatform::goToSendRecording(int bookId, int memberId, int types,
@@ -307,8 +316,7 @@ void CrossPlatform::DownLoadFile(const std::string& url, const std::string& dir,
                                  const HostReplyCallback& errFn) {
     if (!IsNetConnect(true))
         return;
-    startDownload(url, dir, fileName, App::getOnlyKey(), okFn, App::getOnlyKey(), errFn,
-                  "DownLoadFile");
+    startDownload(url, dir, fileName, okFn, errFn, "DownLoadFile");
 }
 
 void CrossPlatform::DownLoadImage(const std::string& url, const std::string& dir,
@@ -317,26 +325,27 @@ void CrossPlatform::DownLoadImage(const std::string& url, const std::string& dir
                                   const HostReplyCallback& errFn) {
     if (!IsNetConnect(false))
         return;
-    startDownload(url, dir, fileName, App::getOnlyKey(), okFn, App::getOnlyKey(), errFn,
-                  "DownLoadImage");
+    startDownload(url, dir, fileName, okFn, errFn, "DownLoadImage");
 }
 
 void CrossPlatform::startDownload(const std::string& url, const std::string& dir,
-                                  const std::string& fileName, const std::string& okKey,
-                                  const HostReplyCallback& okFn, const std::string& errKey,
+                                  const std::string& fileName, const HostReplyCallback& okFn,
                                   const HostReplyCallback& errFn, const char* what) {
     const std::string operation = what;
-    registerKeys(
-        okKey, okFn,
+    callWithKeys(
+        okFn,
         [url](const std::string& path) { return " ( OK )  " + url + " : DownLoad = > " + path; },
-        errKey, errFn,
+        errFn,
         [url, dir, fileName, operation](const std::string& text) {
             return url + ": " + operation + " " + dir + "/" + fileName + " error => " + text;
         },
-        "http");
-    std::thread([this, url, dir, fileName, okKey, errKey] {
-        WIN32_DownLoad(url, dir, fileName, okKey, errKey);
-    }).detach();
+        "http",
+        [&](const std::string& okKey, const std::string& errKey) {
+            std::thread([this, url, dir, fileName, okKey, errKey] {
+                WIN32_DownLoad(url, dir, fileName, okKey, errKey);
+            }).detach();
+            return true;
+        });
 }
 
 void CrossPlatform::WIN32_DownLoad(const std::string& url, const std::string& dir,
@@ -386,14 +395,12 @@ void CrossPlatform::httpUpFile(const std::string& a, const std::string& b, const
                                const HostReplyCallback& okFn, const HostReplyCallback& errFn) {
     if (!IsNetConnect(false))
         return;
-    const std::string okKey = App::getOnlyKey();
-    const std::string errKey = App::getOnlyKey();
-    registerKeys(
-        okKey, okFn,
+    callWithKeys(
+        okFn,
         [a, b](const std::string& result) {
             return " ( httpUpFile OK ) " + a + "<" + b + "> => " + result;
         },
-        errKey, errFn,
+        errFn,
         [a, b](const std::string& result) {
             std::string text = a + "(" + b + ")>>> httpUpFile error => " + result;
             text = App::replaceChar(App::replaceChar(text, "&", "___"), ",", "___");
@@ -401,87 +408,95 @@ void CrossPlatform::httpUpFile(const std::string& a, const std::string& b, const
             App::log(" ( httpUpFile error ) " + text);
             return text;
         },
-        "httpUpFile");
-    ZanduAndroidJni::getInstance()->httpUpFile(a, b, c, okKey, errKey);
+        "httpUpFile",
+        [&](const std::string& ok, const std::string& err) {
+            ZanduAndroidJni::getInstance()->httpUpFile(a, b, c, ok, err);
+            return true;
+        });
 }
 
 void CrossPlatform::httpVIPPay(int a, int b, int c, const std::string& d, const std::string& e,
-                               std::string okKey, const HostReplyCallback& okFn, std::string errKey,
-                               const HostReplyCallback& errFn) {
+                               std::string /*okKey*/, const HostReplyCallback& okFn,
+                               std::string /*errKey*/, const HostReplyCallback& errFn) {
     if (!IsNetConnect(true))
         return;
-    okKey = App::getOnlyKey();
-    errKey = App::getOnlyKey();
-    registerKeys(
-        okKey, okFn, [](const std::string&) { return std::string("VIP支付成功的回调"); }, errKey,
-        errFn, [e](const std::string& result) { return e + ": httpVIPPay error => " + result; },
-        "httpVIPPay");
-    ZanduAndroidJni::getInstance()->httpGetVIPOrderID(a, b, c, d, e, okKey, errKey);
+    callWithKeys(
+        okFn, [](const std::string&) { return std::string("VIP支付成功的回调"); }, errFn,
+        [e](const std::string& result) { return e + ": httpVIPPay error => " + result; },
+        "httpVIPPay",
+        [&](const std::string& ok, const std::string& err) {
+            ZanduAndroidJni::getInstance()->httpGetVIPOrderID(a, b, c, d, e, ok, err);
+            return true;
+        });
 }
 
 void CrossPlatform::openPhotoAlbumSelectImage(const std::string& name, const std::string& folder,
-                                              long width, long height, std::string okKey,
-                                              const HostReplyCallback& okFn, std::string errKey,
+                                              long width, long height, std::string /*okKey*/,
+                                              const HostReplyCallback& okFn, std::string /*errKey*/,
                                               const HostReplyCallback& errFn) {
-    okKey = App::getOnlyKey();
-    errKey = App::getOnlyKey();
-    registerKeys(
-        okKey, okFn,
+    callWithKeys(
+        okFn,
         [name, folder](const std::string&) {
             return " ( selcete OK ) headImage = " + folder + "/" + name;
         },
-        errKey, errFn,
+        errFn,
         [name, folder](const std::string& result) {
             return folder + "/" + name + "error: openPhotoAlbumSelectImage => " + result;
         },
-        "photo");
-    ZanduAndroidJni::getInstance()->openPhotoAlbumSelectImage(name, folder, width, height, okKey,
-                                                              errKey);
+        "photo",
+        [&](const std::string& ok, const std::string& err) {
+            ZanduAndroidJni::getInstance()->openPhotoAlbumSelectImage(name, folder, width, height,
+                                                                      ok, err);
+            return true;
+        });
 }
 
-void CrossPlatform::httpUpImage(int a, const std::string& b, int c, std::string okKey,
-                                const HostReplyCallback& okFn, std::string errKey,
+void CrossPlatform::httpUpImage(int a, const std::string& b, int c, std::string /*okKey*/,
+                                const HostReplyCallback& okFn, std::string /*errKey*/,
                                 const HostReplyCallback& errFn) {
     if (!IsNetConnect(true))
         return;
-    okKey = App::getOnlyKey();
-    errKey = App::getOnlyKey();
-    registerKeys(
-        okKey, okFn, [b](const std::string&) { return " ( uploading OK ) " + b; }, errKey, errFn,
-        [b](const std::string& result) { return b + ": httpUpImage error => " + result; }, "http");
-    ZanduAndroidJni::getInstance()->UpImage(a, b, c, okKey, errKey);
+    callWithKeys(
+        okFn, [b](const std::string&) { return " ( uploading OK ) " + b; }, errFn,
+        [b](const std::string& result) { return b + ": httpUpImage error => " + result; }, "http",
+        [&](const std::string& ok, const std::string& err) {
+            ZanduAndroidJni::getInstance()->UpImage(a, b, c, ok, err);
+            return true;
+        });
 }
 
 void CrossPlatform::photograph(const std::string& name, const std::string& folder,
-                               std::string okKey, const HostReplyCallback& okFn, std::string errKey,
-                               const HostReplyCallback& errFn) {
-    okKey = App::getOnlyKey();
-    errKey = App::getOnlyKey();
-    registerKeys(
-        okKey, okFn,
+                               std::string /*okKey*/, const HostReplyCallback& okFn,
+                               std::string /*errKey*/, const HostReplyCallback& errFn) {
+    callWithKeys(
+        okFn,
         [name, folder](const std::string&) {
             return " ( photograph OK ) headImage = " + folder + "/" + name;
         },
-        errKey, errFn,
+        errFn,
         [name, folder](const std::string& result) {
             return folder + "/" + name + "error: photograph => " + result;
         },
-        "photo");
-    ZanduAndroidJni::getInstance()->photographAlbumSelectImage(name, folder, okKey, errKey);
+        "photo",
+        [&](const std::string& ok, const std::string& err) {
+            ZanduAndroidJni::getInstance()->photographAlbumSelectImage(name, folder, ok, err);
+            return true;
+        });
 }
 
 void CrossPlatform::share(const std::string& a, const std::string& b, const std::string& c,
-                          const std::string& d, const std::string& e, std::string okKey,
-                          const HostReplyCallback& okFn, std::string errKey,
+                          const std::string& d, const std::string& e, std::string /*okKey*/,
+                          const HostReplyCallback& okFn, std::string /*errKey*/,
                           const HostReplyCallback& errFn) {
     if (!IsNetConnect(true))
         return;
-    okKey = App::getOnlyKey();
-    errKey = App::getOnlyKey();
-    registerKeys(
-        okKey, okFn, [b](const std::string&) { return " ( share OK )   " + b; }, errKey, errFn,
-        [b](const std::string& result) { return b + ": share " + " error => " + result; }, "http");
-    ZanduAndroidJni::getInstance()->Share(a, b, c, d, e, okKey, errKey);
+    callWithKeys(
+        okFn, [b](const std::string&) { return " ( share OK )   " + b; }, errFn,
+        [b](const std::string& result) { return b + ": share " + " error => " + result; }, "http",
+        [&](const std::string& ok, const std::string& err) {
+            ZanduAndroidJni::getInstance()->Share(a, b, c, d, e, ok, err);
+            return true;
+        });
 }
 
 void CrossPlatform::httpGetUserRedPacketsCallBack(
