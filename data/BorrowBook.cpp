@@ -8,13 +8,9 @@ const char* const kFolder = "BorrowBook";
 const char* const kPrefix = "BorrowBook_";
 const char* const kOwner = "BorrowBook";
 
-std::string memberPath() {
-    return MemberBookFile::pathFor(kFolder, kPrefix);
-}
-
 }  // namespace
 
-BorrowBook::BorrowBook() = default;
+BorrowBook::BorrowBook() : MemberBookStore(kFolder, kPrefix, kOwner) {}
 
 BorrowBook& BorrowBook::storage() {
     static BorrowBook instance;
@@ -46,16 +42,6 @@ void BorrowBook::initDir() {
     MemberBookFile::createFolder(kFolder);
 }
 
-void BorrowBook::loadCache() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    loadLocked();
-}
-
-void BorrowBook::loadLocked() {
-    MemberBookFile::read(memberPath(), kOwner, m_books);
-    loaded_ = true;
-}
-
 void BorrowBook::initData() {
     App::log("BorrowBook::initData()");
     std::lock_guard<std::mutex> lock(mutex_);
@@ -63,12 +49,6 @@ void BorrowBook::initData() {
     // still be on its way), so it is read only when the list is not in memory.
     if (!loaded_)
         loadLocked();
-}
-
-void BorrowBook::clearBook() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    m_books.clear();
-    loaded_ = false;
 }
 
 void BorrowBook::addBook(int bookId, int state, bool save) {
@@ -95,11 +75,6 @@ void BorrowBook::deleteBook(int bookId) {
     m_books.erase(bookId);
 }
 
-void BorrowBook::markLoaded() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    loaded_ = true;
-}
-
 bool BorrowBook::hasBook(int bookId) {
     std::lock_guard<std::mutex> lock(mutex_);
     return m_books.count(bookId) != 0;
@@ -109,9 +84,4 @@ int BorrowBook::getState(int bookId, int defaultState) {
     std::lock_guard<std::mutex> lock(mutex_);
     auto found = m_books.find(bookId);
     return found == m_books.end() ? defaultState : found->second;
-}
-
-std::unordered_map<int, int> BorrowBook::getBooks() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return m_books;
 }

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "data/MemberBookFile.h"
+#include "data/MemberBookStore.h"
 
 /// The member's rented books: book id -> the server's rent state (0: the rent is in force), kept
 /// per member in <writable>BorrowBook/BorrowBook_<member id>.json. The bookshelf asks it whether
@@ -12,8 +13,11 @@
 /// `destoryInstance` empties and forgets the object in place rather than freeing it, so a pointer
 /// another thread took a moment earlier stays valid; the next `getInstance` gives it back empty.
 ///
+/// `loadCache`, `clearBook` (empties the map; the file stays), `markLoaded` and `getBooks` are the
+/// shared ones of MemberBookStore.
+///
 /// Threads: any thread (one lock guards the map).
-class BorrowBook {
+class BorrowBook : public MemberBookStore {
 public:
     /// The list, made (or made anew after `destoryInstance`) on first use.
     static BorrowBook* getInstance();
@@ -22,12 +26,8 @@ public:
 
     /// Creates <writable>BorrowBook when it is missing.
     static void initDir();
-    /// Reads the member's file into the map (file values replace held ones).
-    void loadCache();
     /// Reads the member's file unless memory already holds the list (since the last `clearBook`).
     void initData();
-    /// Empties the map; the file stays.
-    void clearBook();
     /// Stores the rent state of a book (a later call wins); with `save` rewrites the file.
     void addBook(int bookId, int state, bool save);
     /// Rewrites the member's file from the map.
@@ -36,28 +36,16 @@ public:
     MemberBookFile::Snapshot snapshot();
     /// Forgets a book in memory (the file is not rewritten).
     void deleteBook(int bookId);
-    /// Declares that memory holds the member's whole list (the library answer filled it), so
-    /// `initData` does not read the file over it until the next `clearBook`.
-    void markLoaded();
 
     /// Whether the book is in the map.
     bool hasBook(int bookId);
     /// The book's rent state, or `defaultState` when the book is not in the map.
     int getState(int bookId, int defaultState);
-    /// A copy of the map.
-    std::unordered_map<int, int> getBooks();
-
-    BorrowBook(const BorrowBook&) = delete;
-    BorrowBook& operator=(const BorrowBook&) = delete;
 
 private:
     BorrowBook();
     ~BorrowBook() = default;
     static BorrowBook& storage();
-    void loadLocked();
 
-    std::mutex mutex_;
     bool live_ = false;
-    bool loaded_ = false;
-    std::unordered_map<int, int> m_books;
 };

@@ -30,24 +30,6 @@ void DownloadBook::initDir() {
     MemberBookFile::createFolder(kFolder);
 }
 
-void DownloadBook::loadCache() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    loadLocked();
-}
-
-void DownloadBook::loadLocked() {
-    readFileLocked(memberPath());
-    loaded_ = true;
-}
-
-void DownloadBook::clearBook() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    m_candidates.clear();
-    m_filtered.clear();
-    loaded_ = false;
-    clearLocked();
-}
-
 void DownloadBook::addBook(int bookId, int time) {
     {
         // A list emptied in memory (the shelf drops it as it goes) is read back first, so the

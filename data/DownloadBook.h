@@ -9,8 +9,9 @@
 /// book description exists, newest download first. Download times (book id -> seconds) are kept
 /// per member in <writable>downloadBook/downloadbook_<member id>.json.
 ///
-/// `needSort`, `getResultData`, `getBooks` and `m_needSort` are the shared ones of
-/// MemberBookList.
+/// `loadCache` (reads the member's file), `clearBook` (empties the list in memory; the file
+/// stays), `markLoaded`, `getBooks`, `needSort`, `getResultData` and `m_needSort` are the shared
+/// ones of MemberBookList and MemberBookStore.
 ///
 /// Threads: any thread (one lock guards the list; the bookshelf uses it on the render thread,
 /// the log-in reload and the log-out reset may run on the host's thread).
@@ -21,10 +22,6 @@ public:
 
     /// Creates <writable>downloadBook when it is missing.
     static void initDir();
-    /// Reads the member's file into the download times (file values replace held ones).
-    void loadCache();
-    /// Empties the list in memory; the file stays, and the next use reads it back.
-    void clearBook();
     /// Records the download time of a book and rewrites the member's file (read back first when
     /// memory was emptied, so no earlier record is lost).
     void addBook(int bookId, int time);
@@ -42,9 +39,4 @@ public:
 private:
     DownloadBook();
     ~DownloadBook();
-    void loadLocked();
-
-    std::unordered_map<int, int> m_candidates;
-    std::unordered_map<int, int> m_filtered;
-    bool loaded_ = false;
 };

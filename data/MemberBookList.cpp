@@ -1,10 +1,9 @@
 #include "data/MemberBookList.h"
 
 #include "app/App.h"
-#include "data/MemberBookFile.h"
 
 MemberBookList::MemberBookList(const char* folder, const char* prefix, const char* owner)
-    : folder_(folder), prefix_(prefix), owner_(owner) {}
+    : MemberBookStore(folder, prefix, owner) {}
 
 bool MemberBookList::needSort() {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -24,26 +23,10 @@ std::vector<int> MemberBookList::getResultData() {
     return m_sorted;
 }
 
-std::unordered_map<int, int> MemberBookList::getBooks() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return m_books;
-}
-
-std::string MemberBookList::memberPath() const {
-    return MemberBookFile::pathFor(folder_, prefix_);
-}
-
-void MemberBookList::readFileLocked(const std::string& path) {
-    MemberBookFile::read(path, owner_, m_books);
-}
-
-void MemberBookList::writeFileLocked(const std::string& path,
-                                     const std::unordered_map<int, int>& books) {
-    MemberBookFile::write(MemberBookFile::snapshot(path, books), owner_);
-}
-
 void MemberBookList::clearLocked() {
-    m_books.clear();
+    MemberBookStore::clearLocked();
+    m_candidates.clear();
+    m_filtered.clear();
     m_sorted.clear();
     m_needSort = true;
 }

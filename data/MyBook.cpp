@@ -28,24 +28,6 @@ void MyBook::initDir() {
     MemberBookFile::createFolder(kFolder);
 }
 
-void MyBook::loadCache() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    loadLocked();
-}
-
-void MyBook::loadLocked() {
-    readFileLocked(memberPath());
-    loaded_ = true;
-}
-
-void MyBook::clearBook() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    m_candidates.clear();
-    m_filtered.clear();
-    loaded_ = false;
-    clearLocked();
-}
-
 void MyBook::addBook(int bookId, int time, bool save) {
     std::string path = save ? memberPath() : std::string();
     std::lock_guard<std::mutex> lock(mutex_);
@@ -78,11 +60,6 @@ void MyBook::deleteBook(int bookId) {
     std::lock_guard<std::mutex> lock(mutex_);
     m_candidates.erase(bookId);
     m_books.erase(bookId);
-}
-
-void MyBook::markLoaded() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    loaded_ = true;
 }
 
 void MyBook::initData() {

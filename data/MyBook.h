@@ -10,8 +10,9 @@
 /// first. Purchase times (book id -> seconds) are kept per member in
 /// <writable>myBook/mybook_<member id>.json.
 ///
-/// `needSort`, `getResultData`, `getBooks` and `m_needSort` are the shared ones of
-/// MemberBookList.
+/// `loadCache` (reads the member's file), `clearBook` (empties the list in memory; the file
+/// stays), `markLoaded`, `getBooks`, `needSort`, `getResultData` and `m_needSort` are the shared
+/// ones of MemberBookList and MemberBookStore.
 ///
 /// Threads: any thread (one lock guards the list; the bookshelf uses it on the render thread,
 /// the log-in reload and the log-out reset may run on the host's thread).
@@ -22,10 +23,6 @@ public:
 
     /// Creates <writable>myBook when it is missing.
     static void initDir();
-    /// Reads the member's file into the purchase times (file values replace held ones).
-    void loadCache();
-    /// Empties the list in memory; the file stays.
-    void clearBook();
     /// Adds a bought book; the later of the held and the given time is kept. With `save` the
     /// member's file is rewritten.
     void addBook(int bookId, int time, bool save);
@@ -35,9 +32,6 @@ public:
     MemberBookFile::Snapshot snapshot();
     /// Forgets a book in memory (the file is not rewritten).
     void deleteBook(int bookId);
-    /// Declares that memory holds the member's whole list (the library answer filled it), so
-    /// `initData` does not read the file over it until the next `clearBook`.
-    void markLoaded();
 
     /// Adds the application's bought and VIP books to the candidates and, unless the list is
     /// already in memory, reads the member's file.
@@ -50,9 +44,4 @@ public:
 private:
     MyBook();
     ~MyBook();
-    void loadLocked();
-
-    std::unordered_map<int, int> m_candidates;
-    std::unordered_map<int, int> m_filtered;
-    bool loaded_ = false;
 };

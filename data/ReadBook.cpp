@@ -29,17 +29,6 @@ void ReadBook::initDir() {
     MemberBookFile::createFolder(kFolder);
 }
 
-void ReadBook::loadCache() {
-    std::string path = memberPath();
-    std::lock_guard<std::mutex> lock(mutex_);
-    readFileLocked(path);
-}
-
-void ReadBook::clearBook() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    clearLocked();
-}
-
 void ReadBook::addBook(int bookId, int time) {
     recordAndSave(bookId, time);
 }

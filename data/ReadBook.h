@@ -9,8 +9,9 @@
 /// last reading), newest first, at most 144 books: a longer history is cut to the newest 108,
 /// in the result and in the member's file <writable>readBook/readBook_<member id>.json.
 ///
-/// `needSort`, `getResultData`, `getBooks` and `m_needSort` are the shared ones of
-/// MemberBookList.
+/// `loadCache` (reads the member's file), `clearBook` (empties the list in memory; the file
+/// stays), `markLoaded`, `getBooks`, `needSort`, `getResultData` and `m_needSort` are the shared
+/// ones of MemberBookList and MemberBookStore.
 ///
 /// Threads: any thread (one lock guards the list; the bookshelf uses it on the render thread,
 /// the log-in reload and the log-out reset may run on the host's thread).
@@ -25,10 +26,6 @@ public:
 
     /// Creates <writable>readBook when it is missing.
     static void initDir();
-    /// Reads the member's file into the history (file values replace held ones).
-    void loadCache();
-    /// Empties the list in memory; the file stays.
-    void clearBook();
     /// Records the reading time of a book and rewrites the member's file.
     void addBook(int bookId, int time);
     /// Forgets a book in memory (the file is not rewritten).
