@@ -297,8 +297,130 @@ void Layout::doLinearHorizontal() {
     }
 }
 
+namespace {
+
+using Align = RelativeLayoutParameter::RelativeAlign;
+
+/// A widget's box edges as placement writes them: its left edge and its top edge.
+struct LeftTop {
+    float left, top;
+};
+
+/// Where an alignment to the parent (`width` by `height`) puts a box, from `at` for none.
+LeftTop alignInParent(Align align, const Margin& m, const Box& box, float width, float height,
+                      LeftTop at) {
+    float left = at.left;
+    float top = at.top;
+    float centreX = (width - box.width) / 2;
+    float centreTop = (height + box.height) / 2;
+    switch (align) {
+        case Align::PARENT_TOP_LEFT:
+            left = m.left;
+            top = height - m.top;
+            break;
+        case Align::PARENT_TOP_CENTER_HORIZONTAL:
+            left = centreX + m.left - m.right;
+            top = height - m.top;
+            break;
+        case Align::PARENT_TOP_RIGHT:
+            left = width - m.right - box.width;
+            top = height - m.top;
+            break;
+        case Align::PARENT_LEFT_CENTER_VERTICAL:
+            left = m.left;
+            top = centreTop - m.top + m.bottom;
+            break;
+        case Align::CENTER_IN_PARENT:
+            left = centreX + m.left - m.right;
+            top = centreTop - m.top + m.bottom;
+            break;
+        case Align::PARENT_RIGHT_CENTER_VERTICAL:
+            left = width - m.right - box.width;
+            top = centreTop - m.top + m.bottom;
+            break;
+        case Align::PARENT_LEFT_BOTTOM:
+            left = m.left;
+            top = m.bottom + box.height;
+            break;
+        case Align::PARENT_BOTTOM_CENTER_HORIZONTAL:
+            left = centreX + m.left - m.right;
+            top = m.bottom + box.height;
+            break;
+        case Align::PARENT_RIGHT_BOTTOM:
+            left = width - m.right - box.width;
+            top = m.bottom + box.height;
+            break;
+        default:
+            break;
+    }
+    return LeftTop{left, top};
+}
+
+/// Where an alignment beside a sibling with edges `e` puts a box, from `at` for none.
+LeftTop alignBesideSibling(Align align, const Margin& m, const Box& box, const Edges& e,
+                           LeftTop at) {
+    float left = at.left;
+    float top = at.top;
+    float midX = (e.left + e.right) / 2 - box.width / 2;
+    float midTop = (e.bottom + e.top) / 2 + box.height / 2;
+    switch (align) {
+        case Align::LOCATION_ABOVE_LEFTALIGN:
+            left = e.left + m.left;
+            top = e.top + m.bottom + box.height;
+            break;
+        case Align::LOCATION_ABOVE_CENTER:
+            left = midX + m.left - m.right;
+            top = e.top + m.bottom + box.height;
+            break;
+        case Align::LOCATION_ABOVE_RIGHTALIGN:
+            left = e.right - m.right - box.width;
+            top = e.top + m.bottom + box.height;
+            break;
+        case Align::LOCATION_LEFT_OF_TOPALIGN:
+            left = e.left - m.right - box.width;
+            top = e.top - m.top;
+            break;
+        case Align::LOCATION_LEFT_OF_CENTER:
+            left = e.left - m.right - box.width;
+            top = midTop - m.top + m.bottom;
+            break;
+        case Align::LOCATION_LEFT_OF_BOTTOMALIGN:
+            left = e.left - m.right - box.width;
+            top = e.bottom + m.bottom + box.height;
+            break;
+        case Align::LOCATION_RIGHT_OF_TOPALIGN:
+            left = e.right + m.left;
+            top = e.top - m.top;
+            break;
+        case Align::LOCATION_RIGHT_OF_CENTER:
+            left = e.right + m.left;
+            top = midTop - m.top + m.bottom;
+            break;
+        case Align::LOCATION_RIGHT_OF_BOTTOMALIGN:
+            left = e.right + m.left;
+            top = e.bottom + m.bottom + box.height;
+            break;
+        case Align::LOCATION_BELOW_LEFTALIGN:
+            left = e.left + m.left;
+            top = e.bottom - m.top;
+            break;
+        case Align::LOCATION_BELOW_CENTER:
+            left = midX + m.left - m.right;
+            top = e.bottom - m.top;
+            break;
+        case Align::LOCATION_BELOW_RIGHTALIGN:
+            left = e.right - m.right - box.width;
+            top = e.bottom - m.top;
+            break;
+        default:
+            break;
+    }
+    return LeftTop{left, top};
+}
+
+}  // namespace
+
 void Layout::doRelative() {
-    using Align = RelativeLayoutParameter::RelativeAlign;
     std::vector<Widget*> pending;
     std::map<std::string, Widget*> byName;
     for (Node* node : children_) {
@@ -316,8 +438,6 @@ void Layout::doRelative() {
     auto isPlaced = [&placed](Widget* w) {
         return std::find(placed.begin(), placed.end(), w) != placed.end();
     };
-    const float width = contentSize_.width;
-    const float height = contentSize_.height;
 
     // Widgets placed next to a sibling wait until that sibling has its place; a sibling that
     // never gets one (missing, or a cycle) is treated as absent.
@@ -328,7 +448,6 @@ void Layout::doRelative() {
             Widget* widget = *it;
             auto* parameter = static_cast<RelativeLayoutParameter*>(widget->getLayoutParameter());
             Align align = parameter->getAlign();
-            const Margin& m = parameter->getMargin();
             Box box = boxOf(widget);
             bool relative = align >= Align::LOCATION_ABOVE_LEFTALIGN;
             Widget* other = nullptr;
@@ -342,110 +461,14 @@ void Layout::doRelative() {
                     continue;
                 }
             }
-            float left = widget->getPositionX() - box.anchor.x * box.width;
-            float top = widget->getPositionY() + (1 - box.anchor.y) * box.height;
-            float centreX = (width - box.width) / 2;
-            float centreTop = (height + box.height) / 2;
-            switch (align) {
-                case Align::NONE:
-                    break;
-                case Align::PARENT_TOP_LEFT:
-                    left = m.left;
-                    top = height - m.top;
-                    break;
-                case Align::PARENT_TOP_CENTER_HORIZONTAL:
-                    left = centreX + m.left - m.right;
-                    top = height - m.top;
-                    break;
-                case Align::PARENT_TOP_RIGHT:
-                    left = width - m.right - box.width;
-                    top = height - m.top;
-                    break;
-                case Align::PARENT_LEFT_CENTER_VERTICAL:
-                    left = m.left;
-                    top = centreTop - m.top + m.bottom;
-                    break;
-                case Align::CENTER_IN_PARENT:
-                    left = centreX + m.left - m.right;
-                    top = centreTop - m.top + m.bottom;
-                    break;
-                case Align::PARENT_RIGHT_CENTER_VERTICAL:
-                    left = width - m.right - box.width;
-                    top = centreTop - m.top + m.bottom;
-                    break;
-                case Align::PARENT_LEFT_BOTTOM:
-                    left = m.left;
-                    top = m.bottom + box.height;
-                    break;
-                case Align::PARENT_BOTTOM_CENTER_HORIZONTAL:
-                    left = centreX + m.left - m.right;
-                    top = m.bottom + box.height;
-                    break;
-                case Align::PARENT_RIGHT_BOTTOM:
-                    left = width - m.right - box.width;
-                    top = m.bottom + box.height;
-                    break;
-                default: {
-                    if (!other)
-                        break;
-                    Edges e = edgesOf(other);
-                    float midX = (e.left + e.right) / 2 - box.width / 2;
-                    float midTop = (e.bottom + e.top) / 2 + box.height / 2;
-                    switch (align) {
-                        case Align::LOCATION_ABOVE_LEFTALIGN:
-                            left = e.left + m.left;
-                            top = e.top + m.bottom + box.height;
-                            break;
-                        case Align::LOCATION_ABOVE_CENTER:
-                            left = midX + m.left - m.right;
-                            top = e.top + m.bottom + box.height;
-                            break;
-                        case Align::LOCATION_ABOVE_RIGHTALIGN:
-                            left = e.right - m.right - box.width;
-                            top = e.top + m.bottom + box.height;
-                            break;
-                        case Align::LOCATION_LEFT_OF_TOPALIGN:
-                            left = e.left - m.right - box.width;
-                            top = e.top - m.top;
-                            break;
-                        case Align::LOCATION_LEFT_OF_CENTER:
-                            left = e.left - m.right - box.width;
-                            top = midTop - m.top + m.bottom;
-                            break;
-                        case Align::LOCATION_LEFT_OF_BOTTOMALIGN:
-                            left = e.left - m.right - box.width;
-                            top = e.bottom + m.bottom + box.height;
-                            break;
-                        case Align::LOCATION_RIGHT_OF_TOPALIGN:
-                            left = e.right + m.left;
-                            top = e.top - m.top;
-                            break;
-                        case Align::LOCATION_RIGHT_OF_CENTER:
-                            left = e.right + m.left;
-                            top = midTop - m.top + m.bottom;
-                            break;
-                        case Align::LOCATION_RIGHT_OF_BOTTOMALIGN:
-                            left = e.right + m.left;
-                            top = e.bottom + m.bottom + box.height;
-                            break;
-                        case Align::LOCATION_BELOW_LEFTALIGN:
-                            left = e.left + m.left;
-                            top = e.bottom - m.top;
-                            break;
-                        case Align::LOCATION_BELOW_CENTER:
-                            left = midX + m.left - m.right;
-                            top = e.bottom - m.top;
-                            break;
-                        case Align::LOCATION_BELOW_RIGHTALIGN:
-                            left = e.right - m.right - box.width;
-                            top = e.bottom - m.top;
-                            break;
-                        default:
-                            break;
-                    }
-                }
-            }
-            placeByLeftTop(widget, left, top);
+            LeftTop at{widget->getPositionX() - box.anchor.x * box.width,
+                       widget->getPositionY() + (1 - box.anchor.y) * box.height};
+            if (!relative)
+                at = alignInParent(align, parameter->getMargin(), box, contentSize_.width,
+                                   contentSize_.height, at);
+            else if (other)
+                at = alignBesideSibling(align, parameter->getMargin(), box, edgesOf(other), at);
+            placeByLeftTop(widget, at.left, at.top);
             placed.push_back(widget);
             it = pending.erase(it);
             progress = true;
