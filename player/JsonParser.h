@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,11 @@ private:
     int setParticleSystemDataToPageData(const Value& set);
     int setJsonToParticleSystemData(const Value& particle);
 
+    /// Reads each element {`key`: {...}} of the array `set` with `readOne`, naming it `kind` and
+    /// its place in the log lines; a set that is not an array logs `notArray`. Gives the result
+    /// of the last element.
+    int readEach(const Value& set, const char* notArray, const char* setName, const char* key,
+                 const char* kind, const std::function<int(const Value&)>& readOne);
     void lookUpSprite(int spriteTag, AnimationData& out) const;
     int fail(const std::string& reason, bool sprite = false);
     /// Logs the line with the place the reader is at: the file, the page and the element.
