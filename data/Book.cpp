@@ -1,10 +1,10 @@
 #include "data/Book.h"
+#include "app/JsonRead.h"
 
 #include <map>
 #include <string>
 
 #include "app/App.h"
-#include "app/MRWLayer.h"
 
 namespace {
 
@@ -76,12 +76,12 @@ std::string Book::getJson() const {
     values["m_bookPress"] = m_bookPress;
     values["m_bookPage"] = std::to_string(m_bookPage);
     values["m_score"] = std::to_string(m_score);
-    return MRWLayer::getStringFormMap(values);
+    return JsonRead::getStringFormMap(values);
 }
 
 Book* Book::getBook(const std::string& text) {
     TextMap values;
-    MRWLayer::TraversingJson(text, values);
+    JsonRead::TraversingJson(text, values);
     readInt(values, "m_bookId", m_bookId);
     readText(values, "m_coverURL", m_coverURL);
     readText(values, "m_name", m_name);

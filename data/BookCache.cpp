@@ -1,11 +1,12 @@
 #include "data/BookCache.h"
+#include "app/AppFiles.h"
+#include "app/JsonRead.h"
 
 #include <map>
 #include <string>
 #include <utility>
 
 #include "app/App.h"
-#include "app/MRWLayer.h"
 #include "data/Book.h"
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
@@ -27,9 +28,9 @@ void makeDir(const std::string& dir) {
 bool readRecordText(const std::string& path, std::string& text) {
     if (!files()->isFileExist(path))
         return false;
-    text = MRWLayer::readFile(path);
+    text = AppFiles::readFile(path);
     std::map<std::string, std::string> values;
-    MRWLayer::TraversingJson(text, values);
+    JsonRead::TraversingJson(text, values);
     if (values.empty()) {
         App::log("BookCache: unreadable record file ignored: " + path);
         return false;
@@ -131,7 +132,7 @@ void BookCache::addBook(Book* book) {
     }
 
     makeDir(bookDir());
-    if (!MRWLayer::writeFile(text, getBookPath(bookId)))
+    if (!AppFiles::writeFile(text, getBookPath(bookId)))
         App::log("BookCache::addBook: record file not written", bookId);
     Book::del(saved);
     Book::del(released);

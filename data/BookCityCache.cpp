@@ -1,9 +1,10 @@
 #include "data/BookCityCache.h"
+#include "app/AppFiles.h"
+#include "app/JsonRead.h"
 
 #include <string>
 
 #include "app/App.h"
-#include "app/MRWLayer.h"
 #include "data/CityButtonInfo.h"
 #include "engine/platform/FileUtils.h"
 
@@ -24,8 +25,8 @@ std::string castleFileName(int storeId) {
 bool readSavedOrPackaged(const std::string& savedPath, const std::string& fileName,
                          std::string& text, TextMap& values) {
     if (files()->isFileExist(savedPath)) {
-        text = MRWLayer::readFile(savedPath);
-        MRWLayer::TraversingJson(text, values);
+        text = AppFiles::readFile(savedPath);
+        JsonRead::TraversingJson(text, values);
         if (!values.empty())
             return true;
         App::log("BookCityCache: unreadable file, using the packaged one: " + savedPath);
@@ -33,9 +34,9 @@ bool readSavedOrPackaged(const std::string& savedPath, const std::string& fileNa
     std::string packaged = files()->fullPathForFilename("city/" + fileName);
     if (packaged.empty())
         return false;
-    text = MRWLayer::readFile(packaged);
+    text = AppFiles::readFile(packaged);
     values.clear();
-    MRWLayer::TraversingJson(text, values);
+    JsonRead::TraversingJson(text, values);
     return !values.empty();
 }
 
@@ -125,12 +126,12 @@ void BookCityCache::writeFile() {
     initDir();
     for (const auto& entry : stores_) {
         const std::string path = folder() + "/" + castleFileName(entry.first);
-        if (!MRWLayer::writeFile(entry.second->writeToJson(), path))
+        if (!AppFiles::writeFile(entry.second->writeToJson(), path))
             App::log("BookCityCache: castle file not written", entry.first);
     }
     TextMap index;
     for (size_t position = 0; position < sequence_.size(); ++position)
         index[std::to_string(position)] = std::to_string(sequence_[position]);
-    if (!MRWLayer::writeFile(MRWLayer::getStringFormMap(index), folder() + "/bookCity.json"))
+    if (!AppFiles::writeFile(JsonRead::getStringFormMap(index), folder() + "/bookCity.json"))
         App::log("BookCityCache: index file not written");
 }

@@ -1,9 +1,10 @@
 #include "data/BookStoreCache.h"
+#include "app/AppFiles.h"
+#include "app/FileValues.h"
 
 #include <string>
 
 #include "app/App.h"
-#include "app/MRWLayer.h"
 #include "data/StorePage.h"
 #include "engine/platform/FileUtils.h"
 
@@ -44,19 +45,19 @@ void BookStoreCache::setStoreId(int storeId) {
     storeId_ = storeId;
     storeDir_ = storeDir(storeId);
     makeDir(storeDir_);
-    total_ = stringTo<int>(MRWLayer::getFileValue("m_total", "0", storeDir_));
+    total_ = stringTo<int>(FileValues::getFileValue("m_total", "0", storeDir_));
 }
 
 int BookStoreCache::getTotal() {
     if (total_ < 1 && !storeDir_.empty())
-        total_ = stringTo<int>(MRWLayer::getFileValue("m_total", "0", storeDir_));
+        total_ = stringTo<int>(FileValues::getFileValue("m_total", "0", storeDir_));
     return total_;
 }
 
 void BookStoreCache::netCallback(int storeId, int total) {
     if (storeId == storeId_)
         total_ = total;
-    MRWLayer::setFileValue("m_total", std::to_string(total), storeDir(storeId));
+    FileValues::setFileValue("m_total", std::to_string(total), storeDir(storeId));
 }
 
 void BookStoreCache::netCallBack(int storeId, int pageIndex, StorePage* page) {
@@ -64,7 +65,7 @@ void BookStoreCache::netCallBack(int storeId, int pageIndex, StorePage* page) {
         return;
     const std::string dir = storeDir(storeId);
     makeDir(dir);
-    if (!MRWLayer::writeFile(page->getJson(), dir + "/" + std::to_string(pageIndex) + ".json"))
+    if (!AppFiles::writeFile(page->getJson(), dir + "/" + std::to_string(pageIndex) + ".json"))
         App::log("BookStoreCache: page file not written", pageIndex);
     if (storeId != storeId_ || storeDir_.empty()) {
         delete page;
@@ -87,7 +88,7 @@ int BookStoreCache::getBookId(int pageIndex, int place) {
     auto page = std::make_unique<StorePage>(storeId_, pageIndex);
     const std::string path = getBookStorePagePath(pageIndex);
     if (files()->isFileExist(path))
-        page->readJson(MRWLayer::readFile(path));
+        page->readJson(AppFiles::readFile(path));
     const int bookId = page->getBook(place);
     pages_[pageIndex] = std::move(page);
     return bookId;

@@ -1,6 +1,6 @@
 #include "data/ChildInfo.h"
+#include "app/FileValues.h"
 
-#include "app/MRWLayer.h"
 #include "data/User.h"
 #include "engine/base/Value.h"
 
@@ -28,13 +28,13 @@ std::string ChildInfo::getChildImageFileName(int id) {
 std::string ChildInfo::readValue(const std::string& key, const std::string& fallback) const {
     if (directory_.empty())
         return fallback;
-    return MRWLayer::getFileValue(key, fallback, directory_);
+    return FileValues::getFileValue(key, fallback, directory_);
 }
 
 void ChildInfo::writeValue(const std::string& key, const std::string& value) const {
     // A child's record is merged from partial answers: an empty value leaves the stored one.
     if (!directory_.empty() && !value.empty())
-        MRWLayer::setFileValue(key, value, directory_);
+        FileValues::setFileValue(key, value, directory_);
 }
 
 ChildInfo* ChildInfo::setChildrenId(int id) {

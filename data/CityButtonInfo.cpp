@@ -1,10 +1,10 @@
 #include "data/CityButtonInfo.h"
+#include "app/JsonRead.h"
 
 #include <map>
 #include <string>
 
 #include "app/App.h"
-#include "app/MRWLayer.h"
 
 CityButtonInfo* CityButtonInfo::create() {
     return new CityButtonInfo();
@@ -22,12 +22,12 @@ std::string CityButtonInfo::writeToJson() const {
     values["storeName"] = storeName;
     values["type"] = type ? "1" : "0";
     values["url"] = url;
-    return MRWLayer::getStringFormMap(values);
+    return JsonRead::getStringFormMap(values);
 }
 
 CityButtonInfo* CityButtonInfo::getFromJson(const std::string& text) {
     std::map<std::string, std::string> values;
-    MRWLayer::TraversingJson(text, values);
+    JsonRead::TraversingJson(text, values);
     auto readText = [&values](const char* key, std::string& field) {
         auto found = values.find(key);
         if (found != values.end())

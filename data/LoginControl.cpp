@@ -1,4 +1,6 @@
 #include "data/LoginControl.h"
+#include "app/Events.h"
+#include "app/JsonRead.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -9,7 +11,6 @@
 #include "app/App.h"
 #include "app/AppClock.h"
 #include "app/CrossPlatform.h"
-#include "app/MRWLayer.h"
 #include "app/ServerValues.h"
 #include "data/MRWVisitor.h"
 #include "data/User.h"
@@ -29,7 +30,7 @@ int balanceInFen(const rapidjson::Document& doc) {
     auto found = doc.FindMember("balanceAmount");
     if (found != doc.MemberEnd() && found->value.IsNumber())
         return ServerApi::yuanToFen(found->value.GetDouble());
-    const std::string text = MRWLayer::getStringForJson("0", doc, "balanceAmount");
+    const std::string text = JsonRead::getStringForJson("0", doc, "balanceAmount");
     return ServerApi::yuanToFen(std::strtod(text.c_str(), nullptr));
 }
 
@@ -62,27 +63,27 @@ std::function<void(std::string)> LoginControl::sceneLoginCallback() {
 
 void LoginControl::LoginCallback(std::string json) {
     rapidjson::Document doc;
-    if (!MRWLayer::getJsonObject4Json(doc, json))
+    if (!JsonRead::getJsonObject4Json(doc, json))
         return;
-    const int memberId = MRWLayer::getIntForJson(-999, doc, "memberId");
+    const int memberId = JsonRead::getIntForJson(-999, doc, "memberId");
     if (memberId <= 0)
         return;
     const std::string beijing = App::getString("BEIJING");
     MRWVisitor::getInstance()->setVisitorMode(false);
     User* user = User::getInstance();
     user->setMemberId(memberId)
-        ->setUserCity(MRWLayer::getStringForJson(beijing, doc, "memberCity"))
-        ->setUserProvince(MRWLayer::getStringForJson(beijing, doc, "memberProvince"))
-        ->setSex(MRWLayer::getIntForJson(0, doc, "memberSex"))
-        ->setUserAccount(MRWLayer::getStringForJson("", doc, "memberName"))
+        ->setUserCity(JsonRead::getStringForJson(beijing, doc, "memberCity"))
+        ->setUserProvince(JsonRead::getStringForJson(beijing, doc, "memberProvince"))
+        ->setSex(JsonRead::getIntForJson(0, doc, "memberSex"))
+        ->setUserAccount(JsonRead::getStringForJson("", doc, "memberName"))
         ->setMoney(balanceInFen(doc))
-        ->setQqBind(bindingOrZero(MRWLayer::getStringForJson("", doc, "qq")))
-        ->setWeixinBind(bindingOrZero(MRWLayer::getStringForJson("", doc, "weixin")))
-        ->setSinaBind(bindingOrZero(MRWLayer::getStringForJson("", doc, "sina")));
+        ->setQqBind(bindingOrZero(JsonRead::getStringForJson("", doc, "qq")))
+        ->setWeixinBind(bindingOrZero(JsonRead::getStringForJson("", doc, "weixin")))
+        ->setSinaBind(bindingOrZero(JsonRead::getStringForJson("", doc, "sina")));
     App::loginCallback(true, std::function<void()>());
     std::thread([] {
         AppClock::sleepMilliseconds(kReferDelayMs);
-        MRWLayer::sendNotify("referBookOver", "", -999);
+        Events::sendNotify("referBookOver", "", -999);
     }).detach();
 }
 

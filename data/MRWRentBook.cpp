@@ -1,7 +1,7 @@
 #include "data/MRWRentBook.h"
+#include "app/AppClock.h"
 
 #include "app/App.h"
-#include "app/MRWLayer.h"
 #include "data/MyBook.h"
 #include "data/ServerCalls.h"
 
@@ -19,8 +19,7 @@ void MRWRentBook::backgroundThreadRentBook(int bookId, int memberId, std::functi
         return;
     rent(bookId, [bookId, done]() {
         App::addvipBook(bookId);
-        MyBook::getInstance()->addBook(bookId, static_cast<int>(MRWLayer::getCurrentTime4Second()),
-                                       true);
+        MyBook::getInstance()->addBook(bookId, static_cast<int>(AppClock::nowSeconds()), true);
         if (done)
             done();
     });

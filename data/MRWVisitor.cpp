@@ -1,4 +1,6 @@
 #include "data/MRWVisitor.h"
+#include "app/AppClock.h"
+#include "app/FileValues.h"
 
 #include <string>
 #include <utility>
@@ -82,27 +84,27 @@ void MRWVisitor::initDir() {
 int MRWVisitor::getMemberId() {
     std::lock_guard<std::mutex> lock(mutex_);
     if (memberId_ < 0)
-        memberId_ = textToInt(MRWLayer::getFileValue("visitorMemberId", "0", getDirectory()));
+        memberId_ = textToInt(FileValues::getFileValue("visitorMemberId", "0", getDirectory()));
     return memberId_;
 }
 
 void MRWVisitor::setMemberId(int memberId) {
     std::lock_guard<std::mutex> lock(mutex_);
     memberId_ = memberId;
-    MRWLayer::setFileValue("visitorMemberId", std::to_string(memberId), getDirectory());
+    FileValues::setFileValue("visitorMemberId", std::to_string(memberId), getDirectory());
 }
 
 int MRWVisitor::getMoney() {
     std::lock_guard<std::mutex> lock(mutex_);
     if (money_ < 0)
-        money_ = textToInt(MRWLayer::getFileValue("visitorBalance", "0", getDirectory()));
+        money_ = textToInt(FileValues::getFileValue("visitorBalance", "0", getDirectory()));
     return money_;
 }
 
 void MRWVisitor::setMoney(int fen) {
     std::lock_guard<std::mutex> lock(mutex_);
     money_ = fen;
-    MRWLayer::setFileValue("visitorBalance", std::to_string(fen), getDirectory());
+    FileValues::setFileValue("visitorBalance", std::to_string(fen), getDirectory());
 }
 
 std::string MRWVisitor::getVisitorName() {
@@ -131,7 +133,8 @@ void MRWVisitor::loadLocationVisitorData() {
 
 void MRWVisitor::loginVisitor() {
     setVisitorMode(true);
-    const int stored = textToInt(MRWLayer::getFileValue("visitorMemberId", "-999", getDirectory()));
+    const int stored =
+        textToInt(FileValues::getFileValue("visitorMemberId", "-999", getDirectory()));
     if (stored >= 0) {
         setMemberId(stored);
         User::deleteInstance();
@@ -230,7 +233,7 @@ void MRWVisitor::parentSceneLogout() {
 
 void MRWVisitor::logoutVisitor() {
     setVisitorMode(false);
-    const std::string musicClose = MRWLayer::getFileValue("musicClose", "true");
+    const std::string musicClose = FileValues::getFileValue("musicClose", "true");
     {
         std::lock_guard<std::mutex> lock(App::getDataMutex());
         App::GetInstance()->myData.clear();
@@ -245,7 +248,7 @@ void MRWVisitor::logoutVisitor() {
     ReadBook::getInstance()->clearBook();
     MyBook::getInstance()->clearBook();
     BorrowBook::getInstance()->clearBook();
-    MRWLayer::setFileValue("musicClose", musicClose);
+    FileValues::setFileValue("musicClose", musicClose);
 }
 
 void MRWVisitor::hintLogin(const std::function<void()>& first, const std::function<void()>& second,
@@ -255,7 +258,7 @@ void MRWVisitor::hintLogin(const std::function<void()>& first, const std::functi
         runIfSet(third);
         return;
     }
-    const long long now = MRWLayer::getCurrentTime4Second();
+    const long long now = AppClock::nowSeconds();
     // A clock set back gives a negative distance, which counts as "within the last 30 s".
     if (throttle && now - hintLoginTime() < kHintThrottleSeconds) {
         runIfSet(first);
@@ -282,7 +285,7 @@ void MRWVisitor::hintLogin(const std::function<void()>& first, const std::functi
             std::function<void()> run = action;
             box->removeFromParentAndCleanup(true);
             if (stampTime)
-                setHintLoginTime(MRWLayer::getCurrentTime4Second());
+                setHintLoginTime(AppClock::nowSeconds());
             if (run)
                 run();
         });

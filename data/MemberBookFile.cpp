@@ -1,4 +1,6 @@
 #include "data/MemberBookFile.h"
+#include "app/AppFiles.h"
+#include "app/JsonRead.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -7,7 +9,6 @@
 #include <rapidjson/document.h>
 
 #include "app/App.h"
-#include "app/MRWLayer.h"
 #include "engine/base/JsonParse.h"
 #include "engine/platform/FileUtils.h"
 
@@ -42,7 +43,7 @@ void createFolder(const std::string& folder) {
 bool read(const std::string& path, const std::string& owner, std::unordered_map<int, int>& books) {
     if (!engine::FileUtils::getInstance()->isFileExist(path))
         return false;
-    std::string text = MRWLayer::readFile(path);
+    std::string text = AppFiles::readFile(path);
     rapidjson::Document doc;
     if (!engine::parseJson(doc, text) || !doc.IsObject()) {
         setAside(path, owner);
@@ -67,7 +68,7 @@ Snapshot snapshotOf(const std::string& path, const Books& books) {
     for (const auto& entry : books) {
         record[std::to_string(entry.first)] = std::to_string(entry.second);
     }
-    return SnapshotFile::take(path, MRWLayer::getStringFormMap(record));
+    return SnapshotFile::take(path, JsonRead::getStringFormMap(record));
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 #include "data/ReadBookRecord.h"
+#include "app/AppFiles.h"
+#include "app/JsonRead.h"
 
 #include <cstdlib>
 #include <map>
 
 #include "app/App.h"
-#include "app/MRWLayer.h"
 #include "app/MRWTime.h"
 #include "data/ServerCalls.h"
 #include "engine/platform/FileUtils.h"
@@ -80,7 +81,7 @@ std::string ReadBookRecord::toJson() const {
         {"readMemberId", std::to_string(memberId)},
         {"readStartTime", startTime},
     };
-    return MRWLayer::getStringFormMap(values);
+    return JsonRead::getStringFormMap(values);
 }
 
 bool ReadBookRecord::WriteFile() {
@@ -88,7 +89,7 @@ bool ReadBookRecord::WriteFile() {
     engine::FileUtils::getInstance()->createDirectory(dir);
     const std::string path =
         dir + "/" + std::to_string(MRWTime::getInstance()->getRandomL()) + ".json";
-    if (!MRWLayer::writeFile(toJson(), path)) {
+    if (!AppFiles::writeFile(toJson(), path)) {
         App::log("ReadBookRecord::WriteFile failed " + path);
         return false;
     }

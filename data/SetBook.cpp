@@ -1,4 +1,6 @@
 #include "data/SetBook.h"
+#include "app/FileValues.h"
+#include "app/JsonRead.h"
 
 #include <map>
 #include <thread>
@@ -178,7 +180,7 @@ void SetBook::setFinishActivity(std::function<void(const std::string&)> finish) 
 
 void SetBook::quitReaction(const std::string& bookIdText) {
     if (onLastPage()) {
-        tellHost(MRWLayer::getStringFormMap({{"bookid", bookIdText}, {"type", "1"}}));
+        tellHost(JsonRead::getStringFormMap({{"bookid", bookIdText}, {"type", "1"}}));
     } else {
         tellHost("");
     }
@@ -188,7 +190,7 @@ void SetBook::quitReaction(const std::string& bookIdText) {
 void SetBook::pageDownReaction() {
     parser()->pageDown(true);
     if (onLastPage())
-        MRWLayer::setFileValue("activation", "1");
+        FileValues::setFileValue("activation", "1");
 }
 
 void SetBook::menuReaction(engine::ui::Menu* menu) {

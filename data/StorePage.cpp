@@ -1,9 +1,9 @@
 #include "data/StorePage.h"
+#include "app/JsonRead.h"
 
 #include <string>
 
 #include "app/App.h"
-#include "app/MRWLayer.h"
 
 int StorePage::getBook(int place) const {
     auto found = m_books.find(place);
@@ -16,7 +16,7 @@ void StorePage::addBook(int place, int bookId) {
 
 void StorePage::readJson(const std::string& text) {
     std::map<std::string, std::string> values;
-    MRWLayer::TraversingJson(text, values);
+    JsonRead::TraversingJson(text, values);
     const int count = static_cast<int>(values.size());
     for (int place = 0; place < count; ++place) {
         auto found = values.find(std::to_string(place));
@@ -29,7 +29,7 @@ std::string StorePage::getJson() const {
     std::map<std::string, std::string> values;
     for (const auto& entry : m_books)
         values[std::to_string(entry.first)] = std::to_string(entry.second);
-    return MRWLayer::getStringFormMap(values);
+    return JsonRead::getStringFormMap(values);
 }
 
 void StorePage::copy(StorePage* from) {

@@ -1,10 +1,10 @@
 #include "data/User.h"
+#include "app/FileValues.h"
 
 #include <utility>
 
 #include "app/App.h"
 #include "app/CrossPlatform.h"
-#include "app/MRWLayer.h"
 #include "engine/base/Value.h"
 #include "engine/platform/FileUtils.h"
 
@@ -88,25 +88,25 @@ void User::initDir() {
 
 int User::readInt(int& cached, bool unknown, const char* key, const char* fallback) {
     if (unknown)
-        cached = textToInt(MRWLayer::getFileValue(key, fallback));
+        cached = textToInt(FileValues::getFileValue(key, fallback));
     return cached;
 }
 
 std::string User::readText(std::string& cached, bool unknown, const char* key,
                            const std::string& fallback) {
     if (unknown)
-        cached = MRWLayer::getFileValue(key, fallback);
+        cached = FileValues::getFileValue(key, fallback);
     return cached;
 }
 
 void User::writeInt(int& cached, int value, const char* key) {
     cached = value;
-    MRWLayer::setFileValue(key, std::to_string(value));
+    FileValues::setFileValue(key, std::to_string(value));
 }
 
 void User::writeText(std::string& cached, const std::string& value, const char* key) {
     cached = value;
-    MRWLayer::setFileValue(key, value);
+    FileValues::setFileValue(key, value);
 }
 
 int User::getMemberId() {
@@ -141,7 +141,7 @@ std::string User::getUserAccount() {
     // The missing-file default is not cached: the file is looked at again on the next call.
     if (!engine::FileUtils::getInstance()->isFileExist(getDataDir() + "/userAccount"))
         return std::string(kAccountLength, '*');
-    account_ = MRWLayer::getFileValue("userAccount", std::string(kAccountLength, '*'));
+    account_ = FileValues::getFileValue("userAccount", std::string(kAccountLength, '*'));
     return account_;
 }
 

@@ -1,7 +1,9 @@
 // When the VIP notices are due: the daily promotion and the staged renewal reminder. The boxes
 // themselves are screens (scenes/notices/VipNotifyBoxes.cpp).
 
-#include "app/MRWLayer.h"
+#include "app/AppClock.h"
+#include "app/FileValues.h"
+#include "app/MRWTime.h"
 #include "data/MRWVisitor.h"
 #include "data/User.h"
 #include "data/VipNotify.h"
@@ -12,14 +14,14 @@ namespace {
 const char* const kPromotionMark = "vipnotify";
 
 std::string today() {
-    return MRWLayer::getStringTimeFromInt64Time(MRWLayer::getCurrentTime4Second());
+    return MRWTime::getInstance()->getStringFormLongLong(AppClock::nowSeconds());
 }
 
 }  // namespace
 
 bool VipNotify::controlAdvertisement() {
     bool guest = MRWVisitor::getInstance()->getVisitorMode();
-    bool due = !VipNotifyRules::closedOn(MRWLayer::getFileValue(kPromotionMark, "0"), today()) &&
+    bool due = !VipNotifyRules::closedOn(FileValues::getFileValue(kPromotionMark, "0"), today()) &&
                (guest || !User::getInstance()->getVip());
     // A guest who chose to buy and has signed in since gets the VIP cards next.
     if (buyAfterLogin)
@@ -28,20 +30,20 @@ bool VipNotify::controlAdvertisement() {
 }
 
 void VipNotify::markPromotionClosed() {
-    MRWLayer::setFileValue(kPromotionMark, today());
+    FileValues::setFileValue(kPromotionMark, today());
 }
 
 bool VipNotify::controlVipxufei() {
     if (!User::getInstance()->getVip()) {
         for (const char* mark : VipNotifyRules::kStageMarks)
-            MRWLayer::deleteFileValue(mark);
+            FileValues::deleteFileValue(mark);
         return false;
     }
     const char* stage = VipNotifyRules::stageMark(daysLeft);
-    if (stage == nullptr || MRWLayer::getFileValue(stage, "0") != "0")
+    if (stage == nullptr || FileValues::getFileValue(stage, "0") != "0")
         return false;
     for (const char* mark : VipNotifyRules::kStageMarks)
-        MRWLayer::deleteFileValue(mark);
-    MRWLayer::setFileValue(stage, "1");
+        FileValues::deleteFileValue(mark);
+    FileValues::setFileValue(stage, "1");
     return true;
 }

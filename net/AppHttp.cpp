@@ -1,4 +1,6 @@
 #include "net/AppHttp.h"
+#include "app/AppFiles.h"
+#include "app/JsonRead.h"
 
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
@@ -591,7 +593,7 @@ std::map<std::string, std::string> AppHttp::signPostData(std::string method,
     envelope["v"] = std::move(version);
     envelope["sign_method"] = "md5";
     envelope["timestamp"] = MRWTime::getInstance()->getNowTimeString();
-    envelope["content"] = MRWLayer::getStringFormMap(params);
+    envelope["content"] = JsonRead::getStringFormMap(params);
     envelope["sign"] = createSign(envelope);
     return envelope;
 }
@@ -608,5 +610,5 @@ void AppHttp::writeLogFile(const std::string& text) {
     std::lock_guard<std::mutex> lock(logFileMutex_);
     if (!files->isDirectoryExist(dir))
         files->createDirectory(dir);
-    MRWLayer::writeFilepp(text, dir + "/log.txt");
+    AppFiles::writeFilepp(text, dir + "/log.txt");
 }

@@ -9,8 +9,10 @@
 #include <rapidjson/document.h>
 
 #include "app/App.h"
+#include "app/AppClock.h"
 #include "app/CrossPlatform.h"
-#include "app/MRWLayer.h"
+#include "app/FileValues.h"
+#include "app/JsonRead.h"
 #include "app/MRWTime.h"
 #include "data/ChildInfo.h"
 #include "data/MRWDownloadImages.h"
@@ -43,7 +45,7 @@ std::string randomPngName() {
 // member; a request made without a member (id below 1) matches nobody, so a list that arrives
 // after a log-out is never taken into the guest's record.
 bool childListIsForCurrentMember() {
-    const int sent = engine::Value(MRWLayer::getFileValue(kChildrenMemberKey, "-999")).asInt();
+    const int sent = engine::Value(FileValues::getFileValue(kChildrenMemberKey, "-999")).asInt();
     return sent > 0 && sent == User::getInstance()->getMemberId();
 }
 
@@ -89,21 +91,21 @@ void queueAvatarDownload(int childrenId, const std::string& url, const std::stri
 
 void onChildList(HttpData* task) {
     rapidjson::Document doc;
-    if (!readAnswer(task, doc) || MRWLayer::getIntForJson(kUnknown, doc, "code") != 0)
+    if (!readAnswer(task, doc) || JsonRead::getIntForJson(kUnknown, doc, "code") != 0)
         return;
     rapidjson::Value data;
-    MRWLayer::getJsonArray4Json(data, doc, "data");
+    JsonRead::getJsonArray4Json(data, doc, "data");
     if (!childListIsForCurrentMember())
         return;
     User* user = User::getInstance();
-    MRWLayer::getDataForJsonArray(data, [user](rapidjson::Value& element, int index) {
-        const int id = MRWLayer::getInt4Json(kUnknown, element, "childrenId");
-        const std::string url = MRWLayer::getString4Json("", element, "avatarUrl");
+    JsonRead::getDataForJsonArray(data, [user](rapidjson::Value& element, int index) {
+        const int id = JsonRead::getInt4Json(kUnknown, element, "childrenId");
+        const std::string url = JsonRead::getString4Json("", element, "avatarUrl");
         ChildInfo* child = ChildInfo::create();
         child->setChildrenId(id)
-            ->setChildrenSex(MRWLayer::getInt4Json(kUnknown, element, "childrenSex"))
-            ->setChildrenName(MRWLayer::getString4Json("", element, "childrenName"))
-            ->setChildrenBirth(MRWLayer::getString4Json("", element, "childrenBirth"))
+            ->setChildrenSex(JsonRead::getInt4Json(kUnknown, element, "childrenSex"))
+            ->setChildrenName(JsonRead::getString4Json("", element, "childrenName"))
+            ->setChildrenBirth(JsonRead::getString4Json("", element, "childrenBirth"))
             ->setUrl(url);
         const std::string dir = child->getDirectory();
         user->addChild(child);  // may release `child` into the record already held
@@ -121,8 +123,8 @@ void onChildList(HttpData* task) {
 void onRegistration(HttpData* task, const std::function<void(std::string)>& done) {
     rapidjson::Document doc;
     const bool readable = readAnswer(task, doc);
-    if (!readable || !MRWLayer::getBoolForJson(false, doc, "result")) {
-        const std::string fail = readable ? MRWLayer::getStringForJson("", doc, "fail") : "";
+    if (!readable || !JsonRead::getBoolForJson(false, doc, "result")) {
+        const std::string fail = readable ? JsonRead::getStringForJson("", doc, "fail") : "";
         if (fail.empty())
             ServerApi::toast("ZHUCESHIBAI");
         else
@@ -130,21 +132,21 @@ void onRegistration(HttpData* task, const std::function<void(std::string)>& done
         ServerApi::notify("LoginScenehttpAccountRegisteOver");
         return;
     }
-    const int memberId = MRWLayer::getIntForJson(kUnknown, doc, "data", "memberId");
+    const int memberId = JsonRead::getIntForJson(kUnknown, doc, "data", "memberId");
     if (memberId < 1)
         return;
     const int sex =
-        engine::Value(MRWLayer::getStringForJson("1", doc, "data", "memberSex")).asInt();
+        engine::Value(JsonRead::getStringForJson("1", doc, "data", "memberSex")).asInt();
     ServerApi::toast("MESAAGEBOX_REGISTER_SUCCESS");
     User::getInstance()
         ->setMemberId(memberId)
-        ->setUserAccount(MRWLayer::getStringForJson("", doc, "data", "memberName"))
+        ->setUserAccount(JsonRead::getStringForJson("", doc, "data", "memberName"))
         ->setSex(sex)
-        ->setUserCity(MRWLayer::getStringForJson("", doc, "data", "memberCity"))
-        ->setUserProvince(MRWLayer::getStringForJson("", doc, "data", "memberProvince"));
+        ->setUserCity(JsonRead::getStringForJson("", doc, "data", "memberCity"))
+        ->setUserProvince(JsonRead::getStringForJson("", doc, "data", "memberProvince"));
     AppHttp::getInstance()->httpUserRedPackets(std::function<void()>());
     if (done)
-        done(MRWLayer::getStringForJson("", doc, "data", "couponSum"));
+        done(JsonRead::getStringForJson("", doc, "data", "couponSum"));
 }
 
 void onLoggedIn(HttpData* task) {
@@ -153,9 +155,9 @@ void onLoggedIn(HttpData* task) {
         ServerApi::notify("USER_LOGIN_FAILED");
         return;
     }
-    const int memberId = MRWLayer::getIntForJson(kUnknown, doc, "data", "memberId");
-    if (!MRWLayer::getBoolForJson(false, doc, "result") || memberId < 1) {
-        const std::string message = MRWLayer::getStringForJson("", doc, "errorMessage");
+    const int memberId = JsonRead::getIntForJson(kUnknown, doc, "data", "memberId");
+    if (!JsonRead::getBoolForJson(false, doc, "result") || memberId < 1) {
+        const std::string message = JsonRead::getStringForJson("", doc, "errorMessage");
         ServerApi::notify("USER_LOGIN_FAILED");
         if (!message.empty())
             ServerApi::toastText(message);
@@ -165,9 +167,9 @@ void onLoggedIn(HttpData* task) {
     User::getInstance()
         ->setMemberId(memberId)
         ->setUserAccount(task->m_userValue.asString())
-        ->setSex(MRWLayer::getIntForJson(kUnknown, doc, "data", "memberSex"))
-        ->setUserCity(MRWLayer::getStringForJson("", doc, "data", "memberCity"))
-        ->setUserProvince(MRWLayer::getStringForJson("", doc, "data", "memberProvince"));
+        ->setSex(JsonRead::getIntForJson(kUnknown, doc, "data", "memberSex"))
+        ->setUserCity(JsonRead::getStringForJson("", doc, "data", "memberCity"))
+        ->setUserProvince(JsonRead::getStringForJson("", doc, "data", "memberProvince"));
     App::loginCallback(true, std::function<void()>());
     ServerApi::notify("USER_LOGIN_SUCCESS");
 }
@@ -180,7 +182,7 @@ void AppHttp::httpChildren() {
     const std::string memberId = std::to_string(User::getInstance()->getMemberId());
     HttpData* task = newPost("children/childrenList.do",
                              {{"memberId", memberId}, {"resource", App::m_resource}});
-    MRWLayer::setFileValue(kChildrenMemberKey, memberId);
+    FileValues::setFileValue(kChildrenMemberKey, memberId);
     task->setCallback(onChildList);
     newHttp(task);
 }
@@ -199,7 +201,7 @@ void AppHttp::httpAddChild(ChildInfo* child) {
     ChildInfo::del(child);
     task->setCallback([](HttpData* answered) {
         rapidjson::Document doc;
-        if (readAnswer(answered, doc) && MRWLayer::getIntForJson(kUnknown, doc, "childrenId") > 0) {
+        if (readAnswer(answered, doc) && JsonRead::getIntForJson(kUnknown, doc, "childrenId") > 0) {
             ServerApi::toast("MESAAGEBOX_ADDCHILD_SUCCESS");
             ServerApi::notify("BabyCenterSceneChangeChildren");
             AppHttp::getInstance()->httpChildren();
@@ -219,7 +221,7 @@ void AppHttp::httpDeleteChild(int childrenId) {
     task->m_userInt = childrenId;
     task->setCallback([](HttpData* answered) {
         rapidjson::Document doc;
-        if (readAnswer(answered, doc) && MRWLayer::getIntForJson(kUnknown, doc, "code") == 0) {
+        if (readAnswer(answered, doc) && JsonRead::getIntForJson(kUnknown, doc, "code") == 0) {
             User::getInstance()->delChild(answered->m_userInt);
             ServerApi::toast("SHANCHUBAOBEICHENGGONG");
             ServerApi::notify("BabyCenterSceneChangeChildren");
@@ -251,7 +253,7 @@ void AppHttp::httpAmendBabyInfo(int childrenId, ChildInfo* info) {
         rapidjson::Document doc;
         if (!readAnswer(answered, doc))
             return;
-        if (MRWLayer::getIntForJson(kUnknown, doc, "code") != 0) {
+        if (JsonRead::getIntForJson(kUnknown, doc, "code") != 0) {
             notifyAll({"BabyCenterSceneAmendBabyInfoFail", "removeHttpWaitingLayer"});
             ServerApi::toast("MODIFY_INFO_FAILED");
             return;
@@ -310,7 +312,7 @@ void AppHttp::httpAmendUserInfo(int sex, std::string city, std::string province)
                              kHigh);
     task->setCallback([sex, city, province](HttpData* answered) {
         rapidjson::Document doc;
-        if (readAnswer(answered, doc) && MRWLayer::getIntForJson(-1, doc, "code") == 0) {
+        if (readAnswer(answered, doc) && JsonRead::getIntForJson(-1, doc, "code") == 0) {
             User::getInstance()->setSex(sex)->setUserCity(city)->setUserProvince(province);
             ServerApi::toast("XIUGAIXINXICHENGGONG");
             notifyAll(
@@ -350,15 +352,15 @@ void AppHttp::httpCAPTCHA(std::string mobileNum) {
             ServerApi::toast("YANZHENGMAQINGQIUSHIBAIQINGCHONGSHI");
             return;
         }
-        if (MRWLayer::getIntForJson(1, doc, "code") != 0) {
-            const std::string desc = MRWLayer::getStringForJson("", doc, "desc");
+        if (JsonRead::getIntForJson(1, doc, "code") != 0) {
+            const std::string desc = JsonRead::getStringForJson("", doc, "desc");
             if (desc.empty())
                 ServerApi::toast("YANZHENGMAQINGQIUSHIBAIQINGCHONGSHI");
             else
                 ServerApi::toastText(desc);
             return;
         }
-        MRWLayer::setFileValue("codeTime", std::to_string(MRWLayer::getCurrentTime4Second()));
+        FileValues::setFileValue("codeTime", std::to_string(AppClock::nowSeconds()));
         ServerApi::toast("MESAAGEBOX_GETCODE_SUCCESS");
         App::startTime();
     });
@@ -375,7 +377,7 @@ void AppHttp::httpChangePassword(std::string memberName, std::string password,
         kHigh);
     task->setCallback([](HttpData* answered) {
         rapidjson::Document doc;
-        if (readAnswer(answered, doc) && MRWLayer::getIntForJson(1, doc, "code") == 0)
+        if (readAnswer(answered, doc) && JsonRead::getIntForJson(1, doc, "code") == 0)
             ServerApi::toast("MESAAGEBOX_FORGETPASSWORD_SUCCESS");
         else
             ServerApi::toast("MESAAGEBOX_FORGETPASSWORD_ERROR");
@@ -394,9 +396,9 @@ void AppHttp::httpVisitorMemberId(std::string equipmentCode, const std::function
                 {{"equipmentCode", equipmentCode}, {"resource", App::m_resource}}, kHigh);
     task->setCallback([onId, onFail](HttpData* answered) {
         rapidjson::Document doc;
-        const bool ok = readAnswer(answered, doc) && MRWLayer::getBoolForJson(false, doc, "result");
+        const bool ok = readAnswer(answered, doc) && JsonRead::getBoolForJson(false, doc, "result");
         // A guest id is 0 or above; an answer without one is a failure, not an id.
-        const int id = ok ? MRWLayer::getIntForJson(kUnknown, doc, "memberId") : kUnknown;
+        const int id = ok ? JsonRead::getIntForJson(kUnknown, doc, "memberId") : kUnknown;
         if (id >= 0) {
             if (onId)
                 onId(id);

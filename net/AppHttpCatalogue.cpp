@@ -8,7 +8,7 @@
 #include "app/App.h"
 #include "app/CrossPlatform.h"
 #include "app/FormatKey.h"
-#include "app/MRWLayer.h"
+#include "app/JsonRead.h"
 #include "app/MRWStruct.h"
 #include "data/Book.h"
 #include "data/BookCache.h"
@@ -41,10 +41,10 @@ int priceInFen(const rapidjson::Value& source, const char* key, bool integerFall
                const std::string& outer = "") {
     const std::string k1 = outer.empty() ? key : outer;
     const std::string k2 = outer.empty() ? "" : key;
-    int fen = ServerApi::yuanToFen(MRWLayer::getDouble4Json(-999.0, source, k1, k2));
+    int fen = ServerApi::yuanToFen(JsonRead::getDouble4Json(-999.0, source, k1, k2));
     if (integerFallback && fen == -99900)
         fen =
-            ServerApi::yuanToFen(static_cast<double>(MRWLayer::getInt4Json(-999, source, k1, k2)));
+            ServerApi::yuanToFen(static_cast<double>(JsonRead::getInt4Json(-999, source, k1, k2)));
     return fen;
 }
 
@@ -74,23 +74,23 @@ void run(const std::function<void()>& f) {
 
 bool takeCastles(const std::string& body) {
     rapidjson::Document doc;
-    if (!MRWLayer::getJsonObject4Json(doc, body) || MRWLayer::getIntForJson(-999, doc, "code") != 0)
+    if (!JsonRead::getJsonObject4Json(doc, body) || JsonRead::getIntForJson(-999, doc, "code") != 0)
         return false;
     BookCityCache* cache = BookCityCache::getInstance();
     cache->allClear();
     rapidjson::Value castles;
-    if (MRWLayer::getJsonArray4Json(castles, doc, "data")) {
-        MRWLayer::getDataForJsonArray(castles, [cache](rapidjson::Value& castle, int) {
-            int castleId = MRWLayer::getInt4Json(-999, castle, "castleId");
+    if (JsonRead::getJsonArray4Json(castles, doc, "data")) {
+        JsonRead::getDataForJsonArray(castles, [cache](rapidjson::Value& castle, int) {
+            int castleId = JsonRead::getInt4Json(-999, castle, "castleId");
             if (castleId == -999) {
                 App::log("httpBookCityInfo: castle without castleId skipped");
                 return;
             }
             CityButtonInfo* info = CityButtonInfo::create();
             info->storeId = castleId;
-            info->url = MRWLayer::getString4Json("", castle, "bgUrl");
-            info->type = MRWLayer::getInt4Json(-999, castle, "storeBorder") == 1;
-            info->storeName = MRWLayer::getString4Json("", castle, "castleName");
+            info->url = JsonRead::getString4Json("", castle, "bgUrl");
+            info->type = JsonRead::getInt4Json(-999, castle, "storeBorder") == 1;
+            info->storeName = JsonRead::getString4Json("", castle, "castleName");
             cache->addStore(castleId, info);
         });
     }
@@ -119,20 +119,20 @@ void fetchCoverWhenMissing(int bookId, const std::string& coverUrl) {
 }
 
 void takeStoreBook(StorePage* page, rapidjson::Value& element, int place) {
-    int bookId = MRWLayer::getInt4Json(-999, element, "bookId");
+    int bookId = JsonRead::getInt4Json(-999, element, "bookId");
     page->addBook(place, bookId);
 
     Book* book = Book::create();
     book->m_bookId = bookId;
-    book->m_coverURL = MRWLayer::getString4Json("", element, "bookCoverUrl");
-    book->m_author = MRWLayer::getString4Json("", element, "bookAuthor");
+    book->m_coverURL = JsonRead::getString4Json("", element, "bookCoverUrl");
+    book->m_author = JsonRead::getString4Json("", element, "bookAuthor");
     book->m_bookmarketPrice = priceInFen(element, "bookmarketPrice", false);
-    book->m_bookPlayUrl = MRWLayer::getString4Json("", element, "bookPlayUrl");
-    book->m_bookPress = MRWLayer::getString4Json("", element, "bookPress");
+    book->m_bookPlayUrl = JsonRead::getString4Json("", element, "bookPlayUrl");
+    book->m_bookPress = JsonRead::getString4Json("", element, "bookPress");
     book->m_bookPrice = priceInFen(element, "bookPrice", true);
-    book->m_hashBuy = MRWLayer::getInt4Json(-999, element, "hashBuy");
-    book->m_name = MRWLayer::getString4Json("", element, "bookName");
-    book->m_isNew = MRWLayer::getInt4Json(-999, element, "isNewTarnWick");
+    book->m_hashBuy = JsonRead::getInt4Json(-999, element, "hashBuy");
+    book->m_name = JsonRead::getString4Json("", element, "bookName");
+    book->m_isNew = JsonRead::getInt4Json(-999, element, "isNewTarnWick");
     const std::string coverUrl = book->m_coverURL;
     BookCache::getInstance()->addBook(book);
 
@@ -142,12 +142,12 @@ void takeStoreBook(StorePage* page, rapidjson::Value& element, int place) {
 
 bool takeStorePage(HttpData* task) {
     rapidjson::Document doc;
-    if (!readAnswer(task, doc) || MRWLayer::getIntForJson(-999, doc, "code") != 0)
+    if (!readAnswer(task, doc) || JsonRead::getIntForJson(-999, doc, "code") != 0)
         return false;
     const int storeId = task->m_userValue.asInt();
     const int pageIndex = task->m_userInt;
     BookStoreCache* stores = BookStoreCache::getInstance();
-    int total = MRWLayer::getIntForJson(-999, doc, "totalCount");
+    int total = JsonRead::getIntForJson(-999, doc, "totalCount");
     if (total >= 0)
         stores->netCallback(storeId, total);
     else
@@ -155,8 +155,8 @@ bool takeStorePage(HttpData* task) {
 
     auto* page = new StorePage(storeId, pageIndex);
     rapidjson::Value books;
-    if (MRWLayer::getJsonArray4Json(books, doc, "data")) {
-        MRWLayer::getDataForJsonArray(books, [page](rapidjson::Value& element, int place) {
+    if (JsonRead::getJsonArray4Json(books, doc, "data")) {
+        JsonRead::getDataForJsonArray(books, [page](rapidjson::Value& element, int place) {
             takeStoreBook(page, element, place);
         });
     }
@@ -170,17 +170,17 @@ bool takeStorePage(HttpData* task) {
 
 void takeBookInfo(const std::string& body, const std::function<void(std::string)>& onInfo) {
     rapidjson::Document doc;
-    if (!MRWLayer::getJsonObject4Json(doc, body)) {
+    if (!JsonRead::getJsonObject4Json(doc, body)) {
         ServerApi::toast("HUOQUSHUJIXIANGQINGYICHANG", false);
         return;
     }
-    if (MRWLayer::getIntForJson(1, doc, "code") != 0)
+    if (JsonRead::getIntForJson(1, doc, "code") != 0)
         return;
     auto text = [&doc](const char* key) {
-        return MRWLayer::getStringForJson("", doc, "data", key);
+        return JsonRead::getStringForJson("", doc, "data", key);
     };
     Book* book = Book::create();
-    book->m_bookId = MRWLayer::getIntForJson(-999, doc, "data", "bookId");
+    book->m_bookId = JsonRead::getIntForJson(-999, doc, "data", "bookId");
     book->m_coverURL = text("bookCoverUrl");
     book->m_author = text("bookAuthor");
     book->m_bookmarketPrice = priceInFen(doc, "bookmarketPrice", false, "data");
@@ -189,9 +189,9 @@ void takeBookInfo(const std::string& body, const std::function<void(std::string)
     book->m_bookPrice = priceInFen(doc, "bookPrice", true, "data");
     book->m_name = text("bookName");
     book->m_content = text("bookIntroduction");
-    book->m_bookPage = MRWLayer::getIntForJson(-999, doc, "data", "bookPage");
+    book->m_bookPage = JsonRead::getIntForJson(-999, doc, "data", "bookPage");
     book->m_score = static_cast<int>(
-        static_cast<float>(MRWLayer::getDouble4Json(4.0, doc, "data", "avgScore")));
+        static_cast<float>(JsonRead::getDouble4Json(4.0, doc, "data", "avgScore")));
     const int price = book->m_bookPrice;
     const std::string name = book->m_name;
     BookCache::getInstance()->addBook(book);
@@ -212,17 +212,17 @@ void fetchVoiceWhenMissing(int gevalId, const std::string& url) {
 }
 
 void takeComment(int bookId, rapidjson::Value& comment, int position) {
-    const int gevalId = MRWLayer::getInt4Json(0, comment, "gevalId");
-    const int type = MRWLayer::getInt4Json(0, comment, "gevalType");
-    const int score = MRWLayer::getInt4Json(5, comment, "gevalScores");
-    const std::string memberName = MRWLayer::getString4Json("", comment, "memberName");
-    const int memberId = MRWLayer::getInt4Json(0, comment, "memberId");
-    const std::string avatarUrl = MRWLayer::getString4Json("", comment, "avatarUrl");
-    const long long time = leadingNumber(MRWLayer::getString4Json("", comment, "gevalAddtime"));
-    const std::string title = MRWLayer::getString4Json("", comment, "gevalTitle");
-    const std::string content = MRWLayer::getString4Json("", comment, "gevalContent");
-    const std::string voiceUrl = MRWLayer::getString4Json("", comment, "gevalVoiceUrl");
-    long long voiceLength = leadingNumber(MRWLayer::getString4Json("", comment, "voiceDuration"));
+    const int gevalId = JsonRead::getInt4Json(0, comment, "gevalId");
+    const int type = JsonRead::getInt4Json(0, comment, "gevalType");
+    const int score = JsonRead::getInt4Json(5, comment, "gevalScores");
+    const std::string memberName = JsonRead::getString4Json("", comment, "memberName");
+    const int memberId = JsonRead::getInt4Json(0, comment, "memberId");
+    const std::string avatarUrl = JsonRead::getString4Json("", comment, "avatarUrl");
+    const long long time = leadingNumber(JsonRead::getString4Json("", comment, "gevalAddtime"));
+    const std::string title = JsonRead::getString4Json("", comment, "gevalTitle");
+    const std::string content = JsonRead::getString4Json("", comment, "gevalContent");
+    const std::string voiceUrl = JsonRead::getString4Json("", comment, "gevalVoiceUrl");
+    long long voiceLength = leadingNumber(JsonRead::getString4Json("", comment, "voiceDuration"));
     if (voiceLength <= 0)
         voiceLength = 2;
 
@@ -249,15 +249,15 @@ void takeComment(int bookId, rapidjson::Value& comment, int position) {
 
 bool takeComments(HttpData* task) {
     rapidjson::Document doc;
-    if (!readAnswer(task, doc) || MRWLayer::getIntForJson(-999, doc, "status") != 1)
+    if (!readAnswer(task, doc) || JsonRead::getIntForJson(-999, doc, "status") != 1)
         return false;
     const int bookId = task->m_userValue.asInt();
     const std::string storedKey = formatKey("comment_bookid=%d+stored", bookId);
     rapidjson::Value comments;
     int stored = 0;
-    if (MRWLayer::getJsonArray4Json(comments, doc, "data", "data")) {
+    if (JsonRead::getJsonArray4Json(comments, doc, "data", "data")) {
         stored = static_cast<int>(comments.Size());
-        MRWLayer::getDataForJsonArray(comments, [bookId](rapidjson::Value& comment, int position) {
+        JsonRead::getDataForJsonArray(comments, [bookId](rapidjson::Value& comment, int position) {
             takeComment(bookId, comment, position);
         });
     }
@@ -265,7 +265,7 @@ bool takeComments(HttpData* task) {
     // be larger than one page.
     writeRecord(storedKey, stored, "", nullptr);
     writeRecord(formatKey("comment_bookid=%d", bookId),
-                MRWLayer::getIntForJson(-999, doc, "data", "count"), "", nullptr);
+                JsonRead::getIntForJson(-999, doc, "data", "count"), "", nullptr);
     return true;
 }
 
@@ -331,12 +331,12 @@ void AppHttp::httpThe_relationship_between_human_and_books(
         rapidjson::Document doc;
         if (!readAnswer(answered, doc))
             return;
-        if (!MRWLayer::getBoolForJson(false, doc, "result")) {
+        if (!JsonRead::getBoolForJson(false, doc, "result")) {
             ServerApi::toast("SHUJIZHUANGTAIHUOQUSHIBAI");
             return;
         }
         if (onRelation)
-            onRelation(MRWLayer::getIntForJson(0, doc, "code"));
+            onRelation(JsonRead::getIntForJson(0, doc, "code"));
     });
     task->setCallbackerror([](HttpData*) { ServerApi::toast("SHUJIZHUANGTAIHUOQUSHIBAI"); });
     newHttp(task);
@@ -376,12 +376,12 @@ void AppHttp::httpSendComment(int bookId, int score, std::string text) {
         rapidjson::Document doc;
         if (!readAnswer(answered, doc))
             return;
-        if (MRWLayer::getIntForJson(0, doc, "status") == 1) {
+        if (JsonRead::getIntForJson(0, doc, "status") == 1) {
             ServerApi::notify("HttpSendCommentSuccess");
             ServerApi::toast("COMMENT_SUCCESS");
             return;
         }
-        std::string message = MRWLayer::getStringForJson("", doc, "errorMessage");
+        std::string message = JsonRead::getStringForJson("", doc, "errorMessage");
         if (message.empty())
             ServerApi::toast("COMMENT_FAILED");
         else
@@ -401,7 +401,7 @@ void AppHttp::httpDeleteComment(int gevalId, const std::function<void()>& onDele
         rapidjson::Document doc;
         if (!readAnswer(answered, doc))
             return;
-        if (MRWLayer::getIntForJson(0, doc, "status") == 1) {
+        if (JsonRead::getIntForJson(0, doc, "status") == 1) {
             run(onDeleted);
             return;
         }

@@ -10,7 +10,8 @@
 #include "app/App.h"
 #include "app/ControlScene.h"
 #include "app/CrossPlatform.h"
-#include "app/MRWLayer.h"
+#include "app/FileValues.h"
+#include "app/JsonRead.h"
 #include "data/Book.h"
 #include "data/BookCache.h"
 #include "data/BorrowBook.h"
@@ -39,26 +40,26 @@ constexpr int kRelationBorrowed = 3;
 
 // A member the answer lacks keeps its earlier value in the cache and in the file value.
 void takeOverNoticeNumber(const rapidjson::Document& doc, const char* key) {
-    int number = MRWLayer::getIntForJson(kUnset, doc, "data", key);
+    int number = JsonRead::getIntForJson(kUnset, doc, "data", key);
     if (number == kUnset)
         return;
     writeRecord(key, number, "", nullptr);
-    MRWLayer::setFileValue(key, std::to_string(number));
+    FileValues::setFileValue(key, std::to_string(number));
 }
 
 void takeOverNoticeText(const rapidjson::Document& doc, const char* key) {
-    std::string text = MRWLayer::getStringForJson("", doc, "data", key);
+    std::string text = JsonRead::getStringForJson("", doc, "data", key);
     if (text.empty())
         return;
     writeRecord(key, kUnset, text, nullptr);
-    MRWLayer::setFileValue(key, text);
+    FileValues::setFileValue(key, text);
 }
 
 void onNotification(HttpData* task) {
     rapidjson::Document doc;
     if (!readAnswer(task, doc))
         return;
-    if (MRWLayer::getStringForJson("", doc, "desc") != "success")
+    if (JsonRead::getStringForJson("", doc, "desc") != "success")
         return;
     for (const char* key : {"pushId", "pushType"}) {
         takeOverNoticeNumber(doc, key);
@@ -92,9 +93,9 @@ void onAppVersion(HttpData* task) {
     rapidjson::Document doc;
     if (!readAnswer(task, doc))
         return;
-    if (MRWLayer::getIntForJson(1, doc, "code") != 0)
+    if (JsonRead::getIntForJson(1, doc, "code") != 0)
         return;
-    std::string text = MRWLayer::getStringForJson("", doc, "data", "versionNum");
+    std::string text = JsonRead::getStringForJson("", doc, "data", "versionNum");
     if (text.empty())
         return;
     App::log("App Version:   " + text);
@@ -107,9 +108,9 @@ void onUserIsOffLine(HttpData* task) {
     rapidjson::Document doc;
     if (!readAnswer(task, doc))
         return;
-    if (MRWLayer::getIntForJson(0, doc, "status") != 1)
+    if (JsonRead::getIntForJson(0, doc, "status") != 1)
         return;
-    std::string statusId = MRWLayer::getStringForJson("-1", doc, "data", "statusId");
+    std::string statusId = JsonRead::getStringForJson("-1", doc, "data", "statusId");
     if (std::atoi(statusId.c_str()) != 1)
         return;
     App::log("AppHttp::httpUserIsOffLine: the account is signed in on another device");
@@ -139,12 +140,12 @@ struct LibraryEntry {
 
 LibraryEntry readEntry(const rapidjson::Value& element) {
     LibraryEntry entry;
-    entry.bookId = std::atoi(MRWLayer::getString4Json("0", element, "bookId").c_str());
-    entry.playUrl = MRWLayer::getString4Json("", element, "bookPlayUrl");
-    entry.coverUrl = MRWLayer::getString4Json("", element, "bookCoverUrl");
-    entry.relation = std::atoi(MRWLayer::getString4Json("1", element, "bookRelationState").c_str());
-    entry.borrowState = std::atoi(MRWLayer::getString4Json("0", element, "borrowState").c_str());
-    entry.time = std::atoi(MRWLayer::getString4Json("0", element, "time").c_str());
+    entry.bookId = std::atoi(JsonRead::getString4Json("0", element, "bookId").c_str());
+    entry.playUrl = JsonRead::getString4Json("", element, "bookPlayUrl");
+    entry.coverUrl = JsonRead::getString4Json("", element, "bookCoverUrl");
+    entry.relation = std::atoi(JsonRead::getString4Json("1", element, "bookRelationState").c_str());
+    entry.borrowState = std::atoi(JsonRead::getString4Json("0", element, "borrowState").c_str());
+    entry.time = std::atoi(JsonRead::getString4Json("0", element, "time").c_str());
     return entry;
 }
 
@@ -172,7 +173,7 @@ void addToBookCache(const LibraryEntry& entry) {
 // no list, is an error answer and must not wipe the member's library.
 const rapidjson::Value* libraryList(const rapidjson::Document& doc, const char* outer,
                                     const char* inner, const char* call) {
-    if (doc.HasMember("status") && MRWLayer::getIntForJson(kUnset, doc, "status") != 1) {
+    if (doc.HasMember("status") && JsonRead::getIntForJson(kUnset, doc, "status") != 1) {
         App::log(std::string(call) + ": refused by the server; the library is kept");
         return nullptr;
     }
@@ -335,7 +336,7 @@ void AppHttp::httpUploadReadBookRecord(ReadBookRecord* record,
             fail();
             return;
         }
-        int code = MRWLayer::getIntForJson(-1, doc, "code");
+        int code = JsonRead::getIntForJson(-1, doc, "code");
         if (code == 0) {
             if (onOk)
                 onOk(record);

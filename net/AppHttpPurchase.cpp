@@ -11,7 +11,8 @@
 #include <rapidjson/document.h>
 
 #include "app/App.h"
-#include "app/MRWLayer.h"
+#include "app/Events.h"
+#include "app/JsonRead.h"
 #include "app/MRWStruct.h"
 #include "app/MRWTime.h"
 #include "data/BuyVip.h"
@@ -35,7 +36,7 @@ constexpr int kUnset = -999;
 constexpr double kUnsetYuan = -999.0;
 
 void post(const std::string& event, int value) {
-    MRWLayer::sendNotify(event, "", value);
+    Events::sendNotify(event, "", value);
 }
 
 void closeWaitingLayer(int waitTag) {
@@ -53,7 +54,7 @@ bool fitsInFen(long long yuan) {
 // amount they did not get.
 bool readYuan(const rapidjson::Value& value, int& fen, const std::string& k1,
               const std::string& k2 = "", const std::string& k3 = "") {
-    double yuan = MRWLayer::getDouble4Json(kUnsetYuan, value, k1, k2, k3);
+    double yuan = JsonRead::getDouble4Json(kUnsetYuan, value, k1, k2, k3);
     if (yuan != kUnsetYuan) {
         if (yuan * 100 <= std::numeric_limits<int>::min() ||
             yuan * 100 >= std::numeric_limits<int>::max())
@@ -61,7 +62,7 @@ bool readYuan(const rapidjson::Value& value, int& fen, const std::string& k1,
         fen = ServerApi::yuanToFen(yuan);
         return true;
     }
-    long long whole = MRWLayer::getInt644Json(kUnset, value, k1, k2, k3);
+    long long whole = JsonRead::getInt644Json(kUnset, value, k1, k2, k3);
     if (whole == kUnset || !fitsInFen(whole))
         return false;
     fen = static_cast<int>(whole * 100);
@@ -100,14 +101,14 @@ ChargeData* offerAt(int position) {
 // Reads an array member of the answer; false (and `out` untouched) when it is not an array.
 bool takeArray(rapidjson::Document& doc, rapidjson::Value& out, const std::string& k1,
                const std::string& k2 = "") {
-    return MRWLayer::getJsonArray4Json(out, doc, k1, k2);
+    return JsonRead::getJsonArray4Json(out, doc, k1, k2);
 }
 
 // ---- Answer handlers (render thread) ----------------------------------------------------------
 
 void onBalanceAnswer(HttpData* task, const std::function<void(int)>& onBalance) {
     rapidjson::Document doc;
-    if (!readAnswer(task, doc) || !MRWLayer::getBoolForJson(false, doc, "result"))
+    if (!readAnswer(task, doc) || !JsonRead::getBoolForJson(false, doc, "result"))
         return;
     int fen = 0;
     if (!readYuan(doc, fen, "data", "balance_amount")) {
@@ -121,17 +122,17 @@ void onBalanceAnswer(HttpData* task, const std::function<void(int)>& onBalance) 
 
 void onRedPacketsAnswer(HttpData* task, const std::function<void()>& onPackets) {
     rapidjson::Document doc;
-    if (!readAnswer(task, doc) || !MRWLayer::getBoolForJson(false, doc, "result"))
+    if (!readAnswer(task, doc) || !JsonRead::getBoolForJson(false, doc, "result"))
         return;
     std::vector<MRWStructMap> packets;
-    int expiring = MRWLayer::getIntForJson(0, doc, "expiring_coupon_count");
+    int expiring = JsonRead::getIntForJson(0, doc, "expiring_coupon_count");
     rapidjson::Value list;
     if (!takeArray(doc, list, "data")) {
         App::setRedPackets(std::move(packets));
         return;
     }
-    MRWLayer::getDataForJsonArray(list, [&packets](rapidjson::Value& element, int) {
-        int couponId = MRWLayer::getInt4Json(kUnset, element, "coupon_id");
+    JsonRead::getDataForJsonArray(list, [&packets](rapidjson::Value& element, int) {
+        int couponId = JsonRead::getInt4Json(kUnset, element, "coupon_id");
         int amount = 0;
         bool hasAmount = readYuan(element, amount, "coupon_amount");
         // A red packet can only be paid with when both its id and its amount are known.
@@ -141,7 +142,7 @@ void onRedPacketsAnswer(HttpData* task, const std::function<void()>& onPackets) 
         record["coupon_id"] = MRWStruct(couponId, "", nullptr);
         record["coupon_amount"] = MRWStruct(amount, "", nullptr);
         record["coupon_expire_time"] =
-            MRWStruct(0, MRWLayer::getString4Json("", element, "coupon_expire_time"), nullptr);
+            MRWStruct(0, JsonRead::getString4Json("", element, "coupon_expire_time"), nullptr);
         packets.push_back(std::move(record));
     });
     App::setRedPackets(std::move(packets));
@@ -158,8 +159,8 @@ void onBuyWithRedPacketAnswer(HttpData* task, const std::function<void(int)>& on
     rapidjson::Document doc;
     if (!readAnswer(task, doc))
         return;
-    bool bought = MRWLayer::getBoolForJson(false, doc, "result");
-    std::string message = MRWLayer::getStringForJson("", doc, "errorMessage");
+    bool bought = JsonRead::getBoolForJson(false, doc, "result");
+    std::string message = JsonRead::getStringForJson("", doc, "errorMessage");
     if (bought) {
         if (onBought)
             onBought(task->m_userInt);
@@ -181,7 +182,7 @@ void onBuyWithBalanceAnswer(HttpData* task, const std::function<void(int)>& onBo
         return;
     // Only the server's own "balance short" sends the member to the recharge; an answer without
     // a readable code says nothing about the balance and is a failed purchase.
-    int code = MRWLayer::getIntForJson(kNoCode, doc, "code");
+    int code = JsonRead::getIntForJson(kNoCode, doc, "code");
     if (code == kBought) {
         if (onBought)
             onBought(task->m_userInt);
@@ -199,33 +200,33 @@ void onRentAnswer(HttpData* task, const std::function<void()>& onRented) {
     rapidjson::Document doc;
     if (!readAnswer(task, doc))
         return;
-    int code = MRWLayer::getIntForJson(-1, doc, "code");
+    int code = JsonRead::getIntForJson(-1, doc, "code");
     if ((code == kRented || code == kAlreadyRented) && onRented)
         onRented();
 }
 
 void onChargerAnswer(HttpData* task) {
     rapidjson::Document doc;
-    if (!readAnswer(task, doc) || !MRWLayer::getBoolForJson(false, doc, "result"))
+    if (!readAnswer(task, doc) || !JsonRead::getBoolForJson(false, doc, "result"))
         return;
     Charger* charger = Charger::getInstance();
     rapidjson::Value coupons;
     if (takeArray(doc, coupons, "Coupon")) {
-        MRWLayer::getDataForJsonArray(coupons, [charger](rapidjson::Value& element, int i) {
+        JsonRead::getDataForJsonArray(coupons, [charger](rapidjson::Value& element, int i) {
             ChargeData* offer = offerAt(i);
             int fen = kUnset;
             offer->couponAmount = readYuan(element, fen, "coupon_amount") ? fen : kUnset;
-            offer->couponId = MRWLayer::getInt4Json(kUnset, element, "coupon_id");
+            offer->couponId = JsonRead::getInt4Json(kUnset, element, "coupon_id");
             charger->addData(offer);
         });
     }
     rapidjson::Value prices;
     if (takeArray(doc, prices, "data")) {
-        MRWLayer::getDataForJsonArray(prices, [charger](rapidjson::Value& element, int i) {
+        JsonRead::getDataForJsonArray(prices, [charger](rapidjson::Value& element, int i) {
             ChargeData* offer = offerAt(i);
             int fen = kUnset;
             offer->realPrice = readYuan(element, fen, "real_price") ? fen : kUnset;
-            offer->id = MRWLayer::getInt4Json(kUnset, element, "id");
+            offer->id = JsonRead::getInt4Json(kUnset, element, "id");
             charger->addData(offer);
         });
     }
@@ -235,17 +236,17 @@ void onChargerAnswer(HttpData* task) {
 
 void onCheckVipAnswer(HttpData* task, const std::function<void()>& onVip) {
     rapidjson::Document doc;
-    if (!readAnswer(task, doc) || !MRWLayer::getBoolForJson(false, doc, "result"))
+    if (!readAnswer(task, doc) || !JsonRead::getBoolForJson(false, doc, "result"))
         return;
     User* user = User::getInstance();
-    if (!MRWLayer::getBoolForJson(false, doc, "isVip")) {
+    if (!JsonRead::getBoolForJson(false, doc, "isVip")) {
         user->setVip(false);
         App::setVipBookMap({});
         return;
     }
-    long long start = MRWLayer::getInt644Json(0, doc, "startTime");
-    long long expire = MRWLayer::getInt644Json(0, doc, "expireTime");
-    long long times = MRWLayer::getInt644Json(0, doc, "times");
+    long long start = JsonRead::getInt644Json(0, doc, "startTime");
+    long long expire = JsonRead::getInt644Json(0, doc, "expireTime");
+    long long times = JsonRead::getInt644Json(0, doc, "times");
     user->setVip(true);
     user->setStartTime(dateOf(start));
     user->setEndTime(dateOf(expire));
@@ -261,12 +262,12 @@ void readVipReminder(rapidjson::Document& doc) {
     if (readYuan(doc, balance, data, reminder, "money"))
         storeBalance(balance);
     VipNotify* notify = VipNotify::getInstance();
-    notify->daysLeft = MRWLayer::getInt4Json(kUnset, doc, data, reminder, "expireTime");
-    notify->readBookNum = MRWLayer::getInt4Json(kUnset, doc, data, reminder, "readBookNum");
-    notify->hours = MRWLayer::getInt4Json(kUnset, doc, data, reminder, "hours");
-    notify->minute = MRWLayer::getInt4Json(kUnset, doc, data, reminder, "minute");
-    notify->booksPrice = MRWLayer::getInt4Json(kUnset, doc, data, reminder, "booksPrice");
-    notify->saveMoney = MRWLayer::getInt4Json(kUnset, doc, data, reminder, "saveMoney");
+    notify->daysLeft = JsonRead::getInt4Json(kUnset, doc, data, reminder, "expireTime");
+    notify->readBookNum = JsonRead::getInt4Json(kUnset, doc, data, reminder, "readBookNum");
+    notify->hours = JsonRead::getInt4Json(kUnset, doc, data, reminder, "hours");
+    notify->minute = JsonRead::getInt4Json(kUnset, doc, data, reminder, "minute");
+    notify->booksPrice = JsonRead::getInt4Json(kUnset, doc, data, reminder, "booksPrice");
+    notify->saveMoney = JsonRead::getInt4Json(kUnset, doc, data, reminder, "saveMoney");
 }
 
 void readVipCards(rapidjson::Document& doc) {
@@ -275,14 +276,14 @@ void readVipCards(rapidjson::Document& doc) {
         return;
     BuyVip* buyVip = BuyVip::getInstance();
     buyVip->clear();
-    MRWLayer::getDataForJsonArray(cards, [buyVip](rapidjson::Value& element, int) {
+    JsonRead::getDataForJsonArray(cards, [buyVip](rapidjson::Value& element, int) {
         VipTypeData* card = VipTypeData::create();
-        card->price = MRWLayer::getInt4Json(kUnset, element, "androidPrice");
-        card->cardName = MRWLayer::getString4Json("", element, "cardName");
-        card->cardType = MRWLayer::getInt4Json(kUnset, element, "cardType");
-        card->abelType = MRWLayer::getInt4Json(kUnset, element, "abelType");
-        card->cardTypeName = MRWLayer::getString4Json("", element, "cardTypeName");
-        card->badge = MRWLayer::getInt4Json(kUnset, element, "cardAbelType");
+        card->price = JsonRead::getInt4Json(kUnset, element, "androidPrice");
+        card->cardName = JsonRead::getString4Json("", element, "cardName");
+        card->cardType = JsonRead::getInt4Json(kUnset, element, "cardType");
+        card->abelType = JsonRead::getInt4Json(kUnset, element, "abelType");
+        card->cardTypeName = JsonRead::getString4Json("", element, "cardTypeName");
+        card->badge = JsonRead::getInt4Json(kUnset, element, "cardAbelType");
         buyVip->addData(card);
     });
 }
@@ -291,7 +292,7 @@ void onVipHintAnswer(HttpData* task) {
     rapidjson::Document doc;
     if (!readAnswer(task, doc))
         return;
-    if (MRWLayer::getIntForJson(0, doc, "status") == 1) {
+    if (JsonRead::getIntForJson(0, doc, "status") == 1) {
         readVipReminder(doc);
         readVipCards(doc);
     }
@@ -321,16 +322,16 @@ void onPayVipAnswer(HttpData* task, const AppHttp::PayVipAnswer& onAnswer) {
         onPayVipFailed(onAnswer);
         return;
     }
-    bool paid = MRWLayer::getIntForJson(0, doc, "status") == 1;
+    bool paid = JsonRead::getIntForJson(0, doc, "status") == 1;
     std::string refusal;
     if (!paid) {
-        refusal = MRWLayer::getStringForJson("", doc, "errorMessage");
+        refusal = JsonRead::getStringForJson("", doc, "errorMessage");
         if (refusal.empty())
             refusal = App::getString("GOUMAIHUIYUANSHIBAI");
     }
     if (paid) {
-        std::string expire = MRWLayer::getStringForJson("", doc, "data", "expireTime");
-        std::string amount = MRWLayer::getStringForJson("", doc, "data", "androidAmount");
+        std::string expire = JsonRead::getStringForJson("", doc, "data", "expireTime");
+        std::string amount = JsonRead::getStringForJson("", doc, "data", "androidAmount");
         double yuan = 0;
         if (leadingNumber(amount, yuan) && std::abs(yuan) < std::numeric_limits<int>::max() / 100) {
             storeBalance(ServerApi::yuanToFen(yuan));
@@ -354,23 +355,23 @@ void onPayVipAnswer(HttpData* task, const AppHttp::PayVipAnswer& onAnswer) {
 void onOrderAnswer(HttpData* task, const std::function<void(std::string, int)>& onOrder) {
     constexpr int kOrderTypesWithId = 2;
     rapidjson::Document doc;
-    if (!readAnswer(task, doc) || !MRWLayer::getBoolForJson(false, doc, "result")) {
+    if (!readAnswer(task, doc) || !JsonRead::getBoolForJson(false, doc, "result")) {
         ServerApi::toast("FAXIANNINWEICHENGYUEDU", false);
         return;
     }
-    int type = MRWLayer::getIntForJson(-1, doc, "type");
+    int type = JsonRead::getIntForJson(-1, doc, "type");
     if (type >= kOrderTypesWithId) {
         ServerApi::toast("COMMENT_TIP_BUY", false);
         return;
     }
-    std::string orderId = MRWLayer::getStringForJson("", doc, "order_id");
+    std::string orderId = JsonRead::getStringForJson("", doc, "order_id");
     if (!orderId.empty() && onOrder)
         onOrder(orderId, type);
 }
 
 void onShareRedPacketAnswer(HttpData* task) {
     rapidjson::Document doc;
-    if (!readAnswer(task, doc) || MRWLayer::getIntForJson(kUnset, doc, "code") != 0)
+    if (!readAnswer(task, doc) || JsonRead::getIntForJson(kUnset, doc, "code") != 0)
         return;
     int fen = 0;
     if (!readYuan(doc, fen, "data", "coupon_amount") || fen <= 0)

@@ -1,10 +1,10 @@
 #include "net/CallTask.h"
+#include "app/JsonRead.h"
 
 #include <mutex>
 #include <utility>
 
 #include "app/App.h"
-#include "app/MRWLayer.h"
 #include "app/MRWStruct.h"
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
@@ -44,7 +44,7 @@ HttpData* newPost(const std::string& path, std::map<std::string, std::string> pa
 }
 
 bool readAnswer(HttpData* task, rapidjson::Document& doc) {
-    return MRWLayer::getJsonObject4Json(doc, task->m_response);
+    return JsonRead::getJsonObject4Json(doc, task->m_response);
 }
 
 void onRenderThread(std::function<void()> f) {

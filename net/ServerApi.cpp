@@ -1,10 +1,10 @@
 #include "net/ServerApi.h"
+#include "app/Events.h"
 
 #include <cstdlib>
 #include <mutex>
 
 #include "app/App.h"
-#include "app/MRWLayer.h"
 #include "app/Toast.h"
 #include "engine/network/FormEncoding.h"
 
@@ -113,7 +113,7 @@ void toastText(const std::string& text) {
 }
 
 void notify(const std::string& eventName) {
-    MRWLayer::sendNotify(eventName, "", -999);
+    Events::sendNotify(eventName, "", -999);
 }
 
 }  // namespace ServerApi
