@@ -164,7 +164,8 @@ public:
     static void deleteFileValue(const std::string& key, const std::string& folder = "");
 
     // Files -----------------------------------------------------------------------------------
-    /// Replaces the file at `path` with `text` (through a temporary file); false on failure.
+    /// Replaces the file at `path` with `text` (through a temporary file); false on failure,
+    /// with errno telling why.
     static bool writeFile(const std::string& text, const std::string& path);
     /// The whole file as text; empty when it is missing or unreadable.
     static std::string readFile(const std::string& path);

@@ -1,10 +1,12 @@
 #include "app/SnapshotFile.h"
 
+#include <cerrno>
 #include <map>
 #include <mutex>
 
 #include "app/App.h"
 #include "app/MRWLayer.h"
+#include "app/StorageSpace.h"
 
 namespace {
 
@@ -43,7 +45,11 @@ bool write(const Snapshot& snap, const std::string& owner) {
     if (found != state.written.end() && found->second > snap.sequence)
         return false;
     if (!MRWLayer::writeFile(snap.text, snap.path)) {
+        const int reason = errno;
         App::log(owner + ": could not write " + snap.path);
+        // The file on disk is still the earlier one; only the user can make room for this one.
+        if (StorageSpace::isFull(reason))
+            StorageSpace::tellFull(snap.path);
         return false;
     }
     state.written[snap.path] = snap.sequence;

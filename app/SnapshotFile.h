@@ -22,7 +22,8 @@ struct Snapshot {
 Snapshot take(const std::string& path, const std::string& text);
 
 /// Writes the snapshot unless a newer one of the same path has been written already; false when
-/// it was skipped or the write failed (logged under `owner`).
+/// it was skipped or the write failed (logged under `owner`; a full storage is also told to the
+/// user).
 bool write(const Snapshot& snap, const std::string& owner);
 
 }  // namespace SnapshotFile

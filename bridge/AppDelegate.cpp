@@ -90,7 +90,7 @@ std::vector<std::pair<std::string, std::function<void()>>> AppDelegate::startUpS
         {"CrashLeftovers::recover",
          [] {
              CrashLeftovers::recover(engine::FileUtils::getInstance()->getWritablePath(),
-                                     App::getReadDir());
+                                     App::getReadDir(), App::getReadZipDir());
          }},
         {"Load::initDir", [] { Load::initDir(); }},
         {"App::preLoad", [] { App::preLoad(); }},

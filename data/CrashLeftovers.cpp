@@ -1,5 +1,7 @@
 #include "data/CrashLeftovers.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -7,6 +9,7 @@
 #include <vector>
 
 #include "app/App.h"
+#include "data/BookRemoval.h"
 #include "engine/platform/FileUtils.h"
 
 namespace fs = std::filesystem;
@@ -148,11 +151,75 @@ int recoverBooks(const std::string& bookDir) {
     return recovered;
 }
 
+std::string descriptionOf(const fs::path& book) {
+    return (book / "Iphone1334" / "json.txt").string();
+}
+
+// A folder named as a book but without its description is no book: a deletion file by file cut
+// short (as earlier versions deleted), or anything else a kill left half there.
+int sweepIncompleteBooks(const std::string& bookDir) {
+    std::vector<fs::path> doomed;
+    std::error_code error;
+    for (fs::directory_iterator it(bookDir, error), end; !error && it != end; it.increment(error)) {
+        if (!it->is_directory(error) || it->is_symlink(error) ||
+            !allDigits(it->path().filename().string()))
+            continue;
+        struct stat info {};
+        if (::lstat(descriptionOf(it->path()).c_str(), &info) != 0)
+            doomed.push_back(it->path());
+    }
+    int swept = 0;
+    for (const fs::path& folder : doomed) {
+        if (removeTree(folder)) {
+            App::log("start-up: removed the incomplete book " + folder.string());
+            ++swept;
+        }
+    }
+    return swept;
+}
+
+bool notNewer(const struct stat& a, const struct stat& b) {
+    return a.st_mtim.tv_sec < b.st_mtim.tv_sec ||
+           (a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec <= b.st_mtim.tv_nsec);
+}
+
+// "<id>.zip" beside a book unpacked from it: the kill came between the book's swap and the zip's
+// removal. The unpacking writes the book after the zip was whole, so a zip no newer than the
+// book's description is the one unpacked; a newer one is a later download and stays.
+int sweepUnpackedZips(const std::string& zipDir, const std::string& bookDir) {
+    std::vector<fs::path> doomed;
+    std::error_code error;
+    for (fs::directory_iterator it(zipDir, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        const size_t dot = name.size() > 4 ? name.size() - 4 : 0;
+        if (dot == 0 || name.compare(dot, 4, ".zip") != 0 || !allDigits(name.substr(0, dot)))
+            continue;
+        struct stat zip {};
+        struct stat book {};
+        if (::lstat(it->path().c_str(), &zip) == 0 && S_ISREG(zip.st_mode) &&
+            ::stat(descriptionOf(fs::path(bookDir) / name.substr(0, dot)).c_str(), &book) == 0 &&
+            notNewer(zip, book))
+            doomed.push_back(it->path());
+    }
+    int swept = 0;
+    for (const fs::path& zip : doomed) {
+        if (std::remove(zip.c_str()) == 0) {
+            App::log("start-up: removed the unpacked package " + zip.string());
+            ++swept;
+        }
+    }
+    return swept;
+}
+
 }  // namespace
 
-int CrashLeftovers::recover(const std::string& writablePath, const std::string& bookDir) {
+int CrashLeftovers::recover(const std::string& writablePath, const std::string& bookDir,
+                            const std::string& zipDir) {
     // Books first: their folders hold no files of these kinds worth a walk before they stand.
     int dealt = recoverBooks(bookDir);
+    dealt += sweepIncompleteBooks(bookDir);
+    dealt += sweepUnpackedZips(zipDir, bookDir);
+    dealt += BookRemoval::emptyTrash(writablePath + BookRemoval::kTrashFolder);
     dealt += sweepFiles(writablePath);
     return dealt;
 }

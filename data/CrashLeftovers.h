@@ -9,12 +9,18 @@
 /// - in the book folder, unpacking folders (".<book>.unpacking-<pid>-<n>") are removed, and a
 ///   book replacement cut between its two renames (the old copy set aside as
 ///   ".<book>.old-<pid>-<n>", no "<book>" folder) is finished with the new copy when that was
-///   wholly unpacked, else the old copy is put back; an old copy beside its book is removed.
+///   wholly unpacked, else the old copy is put back; an old copy beside its book is removed;
+/// - a book folder ("<id>") without its description (Iphone1334/json.txt) is removed: it is no
+///   book, only what a deletion or unpacking cut short left;
+/// - a package "<id>.zip" in the zip folder that is no newer than the description of the book
+///   unpacked from it is removed (cut between the book's swap and the zip's removal);
+/// - what a book removal left in the trash (BookRemoval) is removed.
 ///
 /// Threads: call once at start-up, before downloads or writes begin.
 class CrashLeftovers {
 public:
-    /// Sweeps `writablePath` and recovers the books in `bookDir`; logs each thing it changes.
-    /// Returns the number of leftovers dealt with.
-    static int recover(const std::string& writablePath, const std::string& bookDir);
+    /// Sweeps `writablePath`, recovers the books in `bookDir` and their packages in `zipDir`;
+    /// logs each thing it changes. Returns the number of leftovers dealt with.
+    static int recover(const std::string& writablePath, const std::string& bookDir,
+                       const std::string& zipDir);
 };

@@ -62,6 +62,9 @@ public:
     std::atomic<int> m_progress{0};
     /// The caller's value; the book scenes keep the book id here.
     engine::Value m_userData{-999};
+    /// The last transfer failed because the local file could not grow: the storage is full.
+    /// Set before the end callback runs.
+    std::atomic<bool> m_storageFull{false};
 
 private:
     DownLoadFileData() = default;

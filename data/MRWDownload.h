@@ -22,10 +22,11 @@
 /// there (an HTTP Range request). The begin, progress and end callbacks of the record run on that
 /// worker. The end callback sees status 3 only for a complete file: an HTTP error answer, a
 /// short or over-long body, a Range answer for other bytes or a write failure (full disk) end
-/// with -1, and nothing of an error answer is written to the file. A server that ignores the
-/// range sends the whole file again, which then replaces the partial one. Besides 3 and -1 the
-/// end callback may see 2 (paused: the record and its partial file stay) or 1 (asked for again
-/// while it stopped: another transfer of the record follows).
+/// with -1, and nothing of an error answer is written to the file; the record's `m_storageFull`
+/// then says whether the failure was for lack of space. A server that ignores the range sends
+/// the whole file again, which then replaces the partial one. Besides 3 and -1 the end callback
+/// may see 2 (paused: the record and its partial file stay) or 1 (asked for again while it
+/// stopped: another transfer of the record follows).
 ///
 /// `uncompress` unpacks a zip into a fresh folder beside its target and only a complete, checked
 /// unpacking replaces what was there; entries that would land outside the target (absolute
@@ -131,12 +132,15 @@ public:
     /// After `uncompress` gave false on this thread: true when the failure was local (a folder
     /// or file could not be written, e.g. a full disk) rather than the zip's own.
     static bool lastUncompressFailedLocally();
+    /// After `uncompress` gave false on this thread: true when a write failed for lack of space.
+    static bool lastUncompressFailedForSpace();
 
     /// The book package flow of the bookshelf and the book detail: queues <writable>bookZip/
     /// <id>.zip from `url` with callbacks that post `bookProgressEvent` (percent below 100;
-    /// 8000 when paused; 999 on a failed transfer or unpacking), and after a complete transfer
-    /// tell the server, unpack into <writable>bookUNZip/<id>/, record the book in DownloadBook
-    /// and post 100 and "BookDeleteOrDownloadInBookRoom". A failed unpacking deletes the zip but
+    /// 8000 when paused; 999 on a failed transfer or unpacking, with the download or unpacking
+    /// error shown, or the storage-full notice when a write failed for lack of space), and after
+    /// a complete transfer tell the server, unpack into <writable>bookUNZip/<id>/, record the
+    /// book in DownloadBook and post 100 and "BookDeleteOrDownloadInBookRoom". A failed unpacking deletes the zip but
     /// never a good book unpacked before. `onReady`, when set, runs on the worker right after the
     /// 100 is posted (the detail page opens the book from there). Returns the tag (the zip path).
     std::string downloadBook(int bookId, const std::string& url,

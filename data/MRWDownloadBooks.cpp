@@ -8,6 +8,7 @@
 #include "app/App.h"
 #include "app/MRWLayer.h"
 #include "app/MRWTime.h"
+#include "app/StorageSpace.h"
 #include "app/Toast.h"
 #include "data/DownloadBook.h"
 #include "data/ServerCalls.h"
@@ -34,7 +35,10 @@ void bookTransferEnded(DownLoadFileData* record, const std::string& tag, int boo
     if (status != 3) {
         // The shelf would otherwise go on showing the last percent of a transfer that ended.
         MRWLayer::sendNotify(event, "", MRWDownload::kBookFailed);
-        Toast::create(App::getString("XIAZAICUOWUCHANGXINXIAZAI"), true, 3);
+        if (record->m_storageFull.load())
+            StorageSpace::tellFull(record->getPath());
+        else
+            Toast::create(App::getString("XIAZAICUOWUCHANGXINXIAZAI"), true, 3);
         return;
     }
     if (auto upload = ServerCalls::get().uploadDownloadRecord)
@@ -53,7 +57,10 @@ void bookTransferEnded(DownLoadFileData* record, const std::string& tag, int boo
         },
         [event](std::string zip) {
             MRWLayer::sendNotify(event, "", MRWDownload::kBookFailed);
-            Toast::create(App::getString("JIEYACUOWUCHANGXINXIAZAI"), true, 3);
+            if (MRWDownload::lastUncompressFailedForSpace())
+                StorageSpace::tellFull(App::getReadDir());
+            else
+                Toast::create(App::getString("JIEYACUOWUCHANGXINXIAZAI"), true, 3);
             // A damaged zip goes, so that the next try fetches it anew; a zip that only met a
             // full disk stays for the next try. A book unpacked before is never touched.
             if (!MRWDownload::lastUncompressFailedLocally())

@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 
 #include "app/App.h"
 #include "app/AppClock.h"
 #include "app/ServerValues.h"
+#include "app/StorageSpace.h"
 
 // One libcurl transfer of a record: the Range request, the judging of the answer, the writes to
 // the local file and the progress reports.
@@ -68,6 +70,13 @@ struct DownloadTransfer {
     long long rangeStart = -1;
     long long rangeTotal = -1;
     std::string failure;
+    /// errno of the first write to the local file that failed, 0 while none did.
+    int writeError = 0;
+
+    void noteWriteError() {
+        if (writeError == 0)
+            writeError = errno;
+    }
 
     void judge();
     long long expectedSize() const;
@@ -96,6 +105,7 @@ void DownloadTransfer::judge() {
             App::log("MRWDownload: the server sent the whole file again " + record->getTag());
             std::fflush(file);
             if (::ftruncate(::fileno(file), 0) != 0) {
+                noteWriteError();
                 refused = true;
                 failure = "cannot restart the partial file";
             }
@@ -196,6 +206,49 @@ void setTransferOptions(CURL* curl, DownloadTransfer* transfer, const std::strin
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kLowSpeedSeconds);
 }
 
+// Runs the libcurl transfer into the open local file and closes it; true when the file is now
+// whole. `result` is libcurl's own.
+bool performTransfer(DownloadTransfer& transfer, const std::string& url, const std::string& path,
+                     CURLcode& result) {
+    bool complete = false;
+    if (CURL* curl = curl_easy_init()) {
+        transfer.curl = curl;
+        const std::string range = std::to_string(transfer.offset) + "-";
+        setTransferOptions(curl, &transfer, url, range);
+        result = curl_easy_perform(curl);
+        if (result == CURLE_OK)
+            transfer.judge();  // an answer without a body has not been judged yet
+        if (result == CURLE_OK && !transfer.refused) {
+            const long long expected = transfer.expectedSize();
+            const bool flushed = std::fflush(transfer.file) == 0;
+            if (!flushed)
+                transfer.noteWriteError();
+            const long long size = flushed ? MRWDownload::getLocalFileSize(path) : -1;
+            if (size < 0)
+                transfer.failure = "cannot write the file";
+            else if (expected >= 0 && size != expected)
+                transfer.failure =
+                    "size " + std::to_string(size) + " instead of " + std::to_string(expected);
+            else if (size == 0)
+                transfer.failure = "empty file";
+            else
+                complete = true;
+        } else if (transfer.failure.empty()) {
+            transfer.failure = curl_easy_strerror(result);
+        }
+        curl_easy_cleanup(curl);
+    } else {
+        transfer.failure = "no transfer handle";
+    }
+    if (std::fclose(transfer.file) != 0) {
+        transfer.noteWriteError();
+        if (complete)
+            transfer.failure = "cannot write the file";
+        complete = false;
+    }
+    return complete;
+}
+
 }  // namespace
 
 long long MRWDownload::getLocalFileSize(const std::string& path) {
@@ -213,7 +266,10 @@ size_t MRWDownload::pWriteCallback(char* data, size_t size, size_t count, void* 
     transfer->judge();
     if (transfer->refused)
         return 0;  // ends the transfer with a write error: an error page is no file data
-    return std::fwrite(data, 1, size * count, transfer->file);
+    const size_t written = std::fwrite(data, 1, size * count, transfer->file);
+    if (written != size * count)
+        transfer->noteWriteError();
+    return written;
 }
 
 int MRWDownload::DownProgress(void* userdata, double dltotal, double dlnow, double, double) {
@@ -265,9 +321,12 @@ void MRWDownload::runTransfer(const std::shared_ptr<DownLoadFileData>& record,
     DownloadTransfer transfer;
     transfer.record = record.get();
     transfer.offset = getLocalFileSize(path);
+    record->m_storageFull.store(false);
     transfer.file = std::fopen(path.c_str(), "ab+");
     if (transfer.file == nullptr) {
+        transfer.noteWriteError();
         App::log("MRWDownload: cannot open the local file " + path);
+        record->m_storageFull.store(StorageSpace::isFull(transfer.writeError));
         int queued = 1;
         record->m_status.compare_exchange_strong(queued, -1);
         finishTransfer(record, tag, claim);
@@ -275,38 +334,8 @@ void MRWDownload::runTransfer(const std::shared_ptr<DownLoadFileData>& record,
     }
     record->m_status.store(0);
 
-    bool complete = false;
     CURLcode result = CURLE_FAILED_INIT;
-    if (CURL* curl = curl_easy_init()) {
-        transfer.curl = curl;
-        const std::string range = std::to_string(transfer.offset) + "-";
-        setTransferOptions(curl, &transfer, record->m_url, range);
-        result = curl_easy_perform(curl);
-        if (result == CURLE_OK)
-            transfer.judge();  // an answer without a body has not been judged yet
-        if (result == CURLE_OK && !transfer.refused) {
-            const long long expected = transfer.expectedSize();
-            const long long size = std::fflush(transfer.file) == 0 ? getLocalFileSize(path) : -1;
-            if (size < 0)
-                transfer.failure = "cannot write the file";
-            else if (expected >= 0 && size != expected)
-                transfer.failure =
-                    "size " + std::to_string(size) + " instead of " + std::to_string(expected);
-            else if (size == 0)
-                transfer.failure = "empty file";
-            else
-                complete = true;
-        } else if (transfer.failure.empty()) {
-            transfer.failure = curl_easy_strerror(result);
-        }
-        curl_easy_cleanup(curl);
-    } else {
-        transfer.failure = "no transfer handle";
-    }
-    if (std::fclose(transfer.file) != 0 && complete) {
-        complete = false;
-        transfer.failure = "cannot write the file";
-    }
+    bool complete = performTransfer(transfer, record->m_url, path, result);
     // Nothing kept to resume from: a file that was opened for this transfer and got no byte goes.
     if (transfer.discardPartial || (!complete && getLocalFileSize(path) == 0))
         std::remove(path.c_str());
@@ -322,6 +351,8 @@ void MRWDownload::runTransfer(const std::shared_ptr<DownLoadFileData>& record,
         App::log("MRWDownload: finished " + tag);
     } else if (!stopped && record->m_status.compare_exchange_strong(downloading, -1)) {
         App::log("MRWDownload: failed " + tag + " : " + transfer.failure);
+        // A full disk is no fault of the package: the partial file stays to be continued.
+        record->m_storageFull.store(StorageSpace::isFull(transfer.writeError));
     } else {
         App::log("MRWDownload: stopped " + tag + " with status ", record->m_status.load());
     }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "app/AppClock.h"
 #include "app/MRWLayer.h"
 #include "app/MRWTime.h"
+#include "app/StorageSpace.h"
 #include "engine/platform/FileUtils.h"
 
 // Unpacking a zip into a fresh folder that replaces its target only once complete and checked.
@@ -34,6 +36,7 @@ bool isSafeFolderName(const std::string& name) {
 }
 
 thread_local bool t_lastUnpackFailureLocal = false;
+thread_local bool t_lastUnpackStorageFull = false;
 
 struct ZipCloser {
     void operator()(void* zip) const { unzClose(zip); }
@@ -49,14 +52,17 @@ enum class UnpackError { None, Zip, Local };
 struct UnpackOutcome {
     UnpackError error = UnpackError::None;
     std::string message;
+    /// A local failure for lack of space.
+    bool storageFull = false;
 };
 
 UnpackOutcome zipError(const std::string& message) {
     return {UnpackError::Zip, message};
 }
 
-UnpackOutcome localError(const std::string& message) {
-    return {UnpackError::Local, message};
+// `reason` is the errno of the failed step, taken before anything else could change it.
+UnpackOutcome localError(int reason, const std::string& message) {
+    return {UnpackError::Local, message, StorageSpace::isFull(reason)};
 }
 
 bool isLink(const unz_file_info& info) {
@@ -70,9 +76,10 @@ bool isLink(const unz_file_info& info) {
 UnpackOutcome makeFolder(const std::string& zipPath, const std::string& folder) {
     if (files()->isDirectoryExist(folder) || files()->createDirectory(folder))
         return {};
+    const int reason = errno;
     struct stat info {};
     std::string message = zipPath + " error : " + folder + "=>Failed to create the folder";
-    return ::lstat(folder.c_str(), &info) == 0 ? zipError(message) : localError(message);
+    return ::lstat(folder.c_str(), &info) == 0 ? zipError(message) : localError(reason, message);
 }
 
 // Reads the current entry through minizip, which checks its local header against the central
@@ -86,8 +93,9 @@ UnpackOutcome copyEntry(unzFile zip, const std::string& zipPath, const std::stri
     if (!full.empty()) {
         out.reset(std::fopen(full.c_str(), "wb"));
         if (!out) {
+            const int reason = errno;
             unzCloseCurrentFile(zip);
-            return localError(zipPath + " error : " + full + " =>Failed to open the file");
+            return localError(reason, zipPath + " error : " + full + " =>Failed to open the file");
         }
     }
     char buffer[8192];
@@ -103,14 +111,16 @@ UnpackOutcome copyEntry(unzFile zip, const std::string& zipPath, const std::stri
         }
         if (out && std::fwrite(buffer, 1, static_cast<size_t>(read), out.get()) !=
                        static_cast<size_t>(read)) {
+            const int reason = errno;
             unzCloseCurrentFile(zip);
-            return localError(zipPath + " error : " + full + " =>Failed to write the file");
+            return localError(reason, zipPath + " error : " + full + " =>Failed to write the file");
         }
         copied += static_cast<unsigned long long>(read);
     }
     if (out && std::fclose(out.release()) != 0) {
+        const int reason = errno;
         unzCloseCurrentFile(zip);
-        return localError(zipPath + " error : " + full + " =>Failed to write the file");
+        return localError(reason, zipPath + " error : " + full + " =>Failed to write the file");
     }
     if (unzCloseCurrentFile(zip) != UNZ_OK || copied != info.uncompressed_size)
         return zipError(zipPath + " error : " + entry + " =>damaged entry (size or CRC)");
@@ -169,14 +179,18 @@ UnpackOutcome syncTree(const std::string& zipPath, const std::string& root) {
             continue;
         const int fd = ::open(it->path().c_str(), O_RDONLY | O_CLOEXEC);
         const bool synced = fd >= 0 && ::fsync(fd) == 0;
+        const int reason = errno;
         if (fd >= 0)
             ::close(fd);
         if (!synced)
-            return localError(zipPath + " error : " + it->path().string() +
-                              " =>Failed to write the file");
+            return localError(reason, zipPath + " error : " + it->path().string() +
+                                          " =>Failed to write the file");
     }
-    if (error || !engine::FileUtils::syncDirectory(root))
-        return localError(zipPath + " error : " + root + " =>Failed to write the file");
+    if (error)
+        return localError(error.value(),
+                          zipPath + " error : " + root + " =>Failed to write the file");
+    if (!engine::FileUtils::syncDirectory(root))
+        return localError(errno, zipPath + " error : " + root + " =>Failed to write the file");
     return {};
 }
 
@@ -188,11 +202,12 @@ UnpackOutcome replaceFolder(const std::string& zipPath, const std::string& stagi
     struct stat info {};
     const bool hadTarget = ::lstat(target.c_str(), &info) == 0;
     if (hadTarget && std::rename(target.c_str(), old.c_str()) != 0)
-        return localError(zipPath + " error : " + target + "=>cannot be replaced");
+        return localError(errno, zipPath + " error : " + target + "=>cannot be replaced");
     if (std::rename(staging.c_str(), target.c_str()) != 0) {
+        const int reason = errno;
         if (hadTarget)
             std::rename(old.c_str(), target.c_str());
-        return localError(zipPath + " error : " + target + "=>cannot be replaced");
+        return localError(reason, zipPath + " error : " + target + "=>cannot be replaced");
     }
     engine::FileUtils::syncDirectory(engine::FileUtils::parentDirectory(target));
     if (hadTarget)
@@ -228,7 +243,8 @@ bool MRWDownload::uncompress(const std::string& dir, const std::string& name,
         } else if (global.number_entry == 0) {
             outcome = zipError(zipPath + " error : the zip file holds nothing");
         } else if (!files()->createDirectory(staging)) {
-            outcome = localError(zipPath + " error : " + staging + "=>Failed to create the folder");
+            outcome = localError(errno,
+                                 zipPath + " error : " + staging + "=>Failed to create the folder");
         } else {
             App::log("start uncompressing");
             outcome = unpackEntries(zip.get(), zipPath, staging, global.number_entry);
@@ -247,6 +263,7 @@ bool MRWDownload::uncompress(const std::string& dir, const std::string& name,
     if (outcome.error != UnpackError::None) {
         files()->removeDirectory(staging);
         t_lastUnpackFailureLocal = outcome.error == UnpackError::Local;
+        t_lastUnpackStorageFull = outcome.storageFull;
         App::log(outcome.message);
         App::addErrorLog(
             outcome.message,
@@ -264,4 +281,8 @@ bool MRWDownload::uncompress(const std::string& dir, const std::string& name,
 
 bool MRWDownload::lastUncompressFailedLocally() {
     return t_lastUnpackFailureLocal;
+}
+
+bool MRWDownload::lastUncompressFailedForSpace() {
+    return t_lastUnpackStorageFull;
 }

@@ -397,7 +397,9 @@ bool FileUtils::writeBytes(const void* bytes, size_t size, const std::string& fu
             break;
     }
     if (!fd) {
-        log("FileUtils: cannot write %s: %s", fullPath.c_str(), std::strerror(errno));
+        const int reason = errno;
+        log("FileUtils: cannot write %s: %s", fullPath.c_str(), std::strerror(reason));
+        errno = reason;
         return false;
     }
 
@@ -419,6 +421,7 @@ bool FileUtils::writeBytes(const void* bytes, size_t size, const std::string& fu
         ::unlink(temporary.c_str());
         log("FileUtils: cannot write %s (%s): %s", fullPath.c_str(), failedStep,
             std::strerror(reason));
+        errno = reason;  // the caller tells a full disk from other failures
         return false;
     }
     // The rename itself is an entry of the directory: without this a power cut may bring back
@@ -431,7 +434,9 @@ bool FileUtils::syncDirectory(const std::string& dirPath) {
     UniqueFd fd(
         ::open(dirPath.empty() ? "." : dirPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!fd || ::fsync(fd.get()) != 0) {
-        log("FileUtils: cannot sync the directory %s: %s", dirPath.c_str(), std::strerror(errno));
+        const int reason = errno;
+        log("FileUtils: cannot sync the directory %s: %s", dirPath.c_str(), std::strerror(reason));
+        errno = reason;
         return false;
     }
     return true;
@@ -447,7 +452,11 @@ bool FileUtils::createDirectory(const std::string& dirPath) const {
         return false;
     std::error_code error;
     fs::create_directories(dirPath, error);
-    return fs::is_directory(dirPath, error);
+    const int reason = error ? error.value() : ENOTDIR;
+    if (fs::is_directory(dirPath, error))
+        return true;
+    errno = reason;
+    return false;
 }
 
 bool FileUtils::removeFile(const std::string& filePath) const {

@@ -93,15 +93,17 @@ public:
     /// over the target, so a failed write (a full disk, a missing directory) leaves any previous
     /// file as it was; the file and then the directory are synced, so a written file survives a
     /// power cut as well as a kill. The parent directory must exist. A link is followed to its
-    /// target. Returns false, with a log line, on failure.
+    /// target. Returns false, with a log line, on failure; errno then tells why (ENOSPC for a
+    /// full disk).
     bool writeStringToFile(const std::string& text, const std::string& fullPath) const;
     bool writeDataToFile(const Data& data, const std::string& fullPath) const;
     /// Makes a directory's entries (files renamed or made in it) survive a power cut: fsync of the
-    /// directory itself. False, with a log line, when it cannot.
+    /// directory itself. False, with a log line, when it cannot (errno tells why).
     static bool syncDirectory(const std::string& dirPath);
     /// The directory a path lies in ("." for a bare name), for syncDirectory after a rename.
     static std::string parentDirectory(const std::string& path);
-    /// Creates a directory and any missing parents; true when it exists afterwards.
+    /// Creates a directory and any missing parents; true when it exists afterwards. On false,
+    /// errno tells why.
     bool createDirectory(const std::string& dirPath) const;
     /// Removes a file or a link (never a directory); true when something was removed.
     bool removeFile(const std::string& filePath) const;

@@ -142,6 +142,14 @@ void Parent::DeleteDirectory(const std::string& path) {
 
 void Parent::deleteCache() {
     const std::string root = writable();
+    // Each book's description goes first: a kill during the wipe leaves books that are no longer
+    // on the shelf, never one that opens with its files half gone.
+    std::error_code error;
+    for (stdfs::directory_iterator it(App::getReadDir(), error), end; !error && it != end;
+         it.increment(error)) {
+        std::error_code removed;
+        stdfs::remove(it->path() / "Iphone1334" / "json.txt", removed);
+    }
     for (const std::string& name : cacheDirectories())
         DeleteDirectory(root + name);
     storeCacheSize(hundredthsOf(getLocalCacheSize()));

@@ -6,6 +6,7 @@
 #include "app/App.h"
 #include "app/MRWLayer.h"
 #include "app/MRWTime.h"
+#include "data/BookRemoval.h"
 #include "data/MRWDownload.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
@@ -136,7 +137,8 @@ void BookRoom::confirmDelete(int bookId) {
     MRWLayer* box = MRWLayer::MyMessageBox(
         App::getString("QUEDINGSHANCHU"), "",
         [bookId] {
-            MRWLayer::DeleteDirectory(App::getBookReadPath(bookId));
+            // Off the shelf in one step: a kill never leaves a book that opens with files missing.
+            BookRemoval::remove(App::getBookReadPath(bookId));
             MRWLayer::sendNotify(kMaskEvent, "", -1);
             MRWLayer::sendNotify(kRefillEvent, "", bookId);
             MRWLayer::sendNotify(kRefreshEvent, "", -999);

@@ -1,9 +1,11 @@
 // What a kill or a power cut leaves in the writable directory is put right at the next start:
 // partial pictures and write temporaries go, and a book replacement cut between its renames is
 // finished or rolled back, so the book folder is never missing.
+#include <chrono>
 #include <filesystem>
 
 #include "DownloadTestSupport.h"
+#include "data/BookRemoval.h"
 #include "data/CrashLeftovers.h"
 
 namespace {
@@ -16,7 +18,10 @@ protected:
     void SetUp() override {
         DownloadTest::SetUp();
         books_ = writable_ + "bookUNZip";
+        zips_ = writable_ + "bookZip";
+        trash_ = writable_ + BookRemoval::kTrashFolder;
         fs::create_directories(books_);
+        fs::create_directories(zips_);
     }
     void book(const std::string& folder, const std::string& text) const {
         apptest::writeAll(books_ + "/" + folder + "/Iphone1334/json.txt", text);
@@ -31,9 +36,17 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
-    int recover() { return CrashLeftovers::recover(writable_, books_); }
+    int recover() { return CrashLeftovers::recover(writable_, books_, zips_); }
+
+    /// Every folder left in the book folder has its description: none shows half there.
+    void expectOnlyWholeBooks() const {
+        for (const std::string& name : entries(books_))
+            EXPECT_TRUE(fs::exists(books_ + "/" + name + "/Iphone1334/json.txt")) << name;
+    }
 
     std::string books_;
+    std::string zips_;
+    std::string trash_;
 };
 
 TEST_F(CrashLeftoversTest, PartialPicturesAndWriteTemporariesGoWhereverTheyAre) {
@@ -101,6 +114,101 @@ TEST_F(CrashLeftoversTest, ABookReplacementCutShortIsFinishedOrRolledBack) {
             expected.insert(expected.begin(), "5");
         EXPECT_EQ(entries(books_), expected) << "nothing else is left beside the books";
     }
+}
+
+TEST_F(CrashLeftoversTest, EveryKillPointOfABookDeletionLeavesTheBookWholeOrGone) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> files;  // under the writable folder
+        bool bookStays;
+    };
+    const Case cases[] = {
+        {"before the book is moved aside",
+         {"bookUNZip/5/Iphone1334/json.txt", "bookUNZip/5/Iphone1334/image/a.png"},
+         true},
+        {"moved into the trash, not yet emptied",
+         {"bookTrash/5-300-1/Iphone1334/json.txt", "bookTrash/5-300-1/Iphone1334/image/a.png"},
+         false},
+        {"the trash copy half emptied", {"bookTrash/5-300-1/Iphone1334/image/b.png"}, false},
+        {"deleted in place, its description first", {"bookUNZip/5/Iphone1334/image/a.png"}, false},
+        {"deleted in place down to empty folders", {"bookUNZip/5/Iphone1334/image/"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(books_);
+        fs::remove_all(trash_);
+        book("6", "other book");
+        for (const std::string& name : c.files) {
+            if (name.back() == '/')
+                fs::create_directories(writable_ + name);
+            else
+                apptest::writeAll(writable_ + name, "bytes");
+        }
+        recover();
+        EXPECT_EQ(fs::exists(books_ + "/5"), c.bookStays);
+        EXPECT_EQ(bookText("6"), "other book");
+        expectOnlyWholeBooks();
+        EXPECT_TRUE(!fs::exists(trash_) || fs::is_empty(trash_)) << "the trash is emptied";
+        EXPECT_EQ(recover(), 0) << "a second start finds nothing";
+    }
+}
+
+TEST_F(CrashLeftoversTest, RemovingABookTakesItOffTheDeviceAndLeavesNothingBehind) {
+    apptest::writeAll(books_ + "/5/Iphone1334/image/a.png", "picture");
+    book("5", "the book");
+    book("6", "other book");
+    EXPECT_TRUE(BookRemoval::remove(books_ + "/5"));
+    EXPECT_EQ(entries(books_), std::vector<std::string>{"6"});
+    EXPECT_TRUE(fs::is_empty(BookRemoval::trashDir()));
+    EXPECT_TRUE(BookRemoval::remove(books_ + "/5")) << "a book already gone is no failure";
+
+    // No trash to move it into (a file stands in its place): the book still goes, its
+    // description first.
+    fs::remove_all(trash_);
+    apptest::writeAll(trash_, "in the way");
+    apptest::writeAll(books_ + "/7/Iphone1334/image/a.png", "picture");
+    book("7", "third book");
+    EXPECT_TRUE(BookRemoval::remove(books_ + "/7"));
+    EXPECT_EQ(entries(books_), std::vector<std::string>{"6"});
+    EXPECT_NE(logText().find("removing it in place"), std::string::npos);
+}
+
+TEST_F(CrashLeftoversTest, APackageBesideTheBookUnpackedFromItGoesALaterDownloadStays) {
+    using namespace std::chrono_literals;
+    struct Case {
+        const char* name;
+        const char* zip;
+        bool unpackedBook;
+        std::chrono::seconds zipAge;  // relative to the book's description
+        bool zipStays;
+    };
+    const Case cases[] = {
+        {"cut between the book's swap and the zip's removal", "5.zip", true, -5s, false},
+        {"written in the same instant as the book", "5.zip", true, 0s, false},
+        {"a later download of the book, whole or in part", "5.zip", true, 5s, true},
+        {"downloaded, not yet unpacked", "5.zip", false, -5s, true},
+        {"no package of ours", "notes.zip", true, -5s, true},
+        {"no package name", "5.zip.old", true, -5s, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(books_);
+        fs::remove_all(zips_);
+        fs::create_directories(books_);
+        const std::string zip = zips_ + "/" + c.zip;
+        apptest::writeAll(zip, "package");
+        if (c.unpackedBook) {
+            book("5", "the book");
+            const auto unpacked = fs::last_write_time(books_ + "/5/Iphone1334/json.txt");
+            fs::last_write_time(zip, unpacked + c.zipAge);
+            fs::last_write_time(books_ + "/5/Iphone1334/json.txt", unpacked);
+        }
+        recover();
+        EXPECT_EQ(fs::exists(zip), c.zipStays);
+        EXPECT_EQ(bookText(), c.unpackedBook ? "the book" : "");
+    }
+    EXPECT_NE(logText().find("start-up: removed the unpacked package " + zips_ + "/5.zip"),
+              std::string::npos);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "ShelfTestSupport.h"
 #include "app/App.h"
+#include "data/BookRemoval.h"
 #include "scenes/shelf/BookRoom.h"
 
 namespace {
@@ -131,6 +132,7 @@ TEST_F(ShelfEdit, DeleteRemovesOnlyThatBooksFolderAfterItsConfirmation) {
     EXPECT_FALSE(fs::exists(App::getBookReadPath(1001)));
     EXPECT_TRUE(fs::exists(App::getBookReadPath(1002)));
     EXPECT_TRUE(fs::exists(App::getBookReadZipPath(1001))) << "only the unpacked book goes";
+    EXPECT_TRUE(fs::is_empty(BookRemoval::trashDir())) << "it went through the trash, now empty";
     EXPECT_FALSE(masked());
     EXPECT_EQ(std::vector<int>{1002}, shownBooks());
 
