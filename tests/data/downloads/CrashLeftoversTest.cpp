@@ -1,6 +1,11 @@
 // What a kill or a power cut leaves in the writable directory is put right at the next start:
-// partial pictures and write temporaries go, and a book replacement cut between its renames is
-// finished or rolled back, so the book folder is never missing.
+// partial pictures and write temporaries go, a book replacement cut between its renames is
+// finished or rolled back, so the book folder is never missing, a book deletion cut short leaves
+// the book whole or gone, and a package zip already unpacked goes.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
 
@@ -171,6 +176,50 @@ TEST_F(CrashLeftoversTest, RemovingABookTakesItOffTheDeviceAndLeavesNothingBehin
     EXPECT_TRUE(BookRemoval::remove(books_ + "/7"));
     EXPECT_EQ(entries(books_), std::vector<std::string>{"6"});
     EXPECT_NE(logText().find("removing it in place"), std::string::npos);
+}
+
+TEST_F(CrashLeftoversTest, ABookRemovalKilledWhereverItIsLeavesTheBookWholeOrGone) {
+    constexpr int kFiles = 300;
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        fs::remove_all(books_);
+        for (int i = 0; i < kFiles; ++i)
+            apptest::writeAll(books_ + "/5/Iphone1334/image/" + std::to_string(i) + ".png", "p");
+        book("5", "the book");
+        int started[2];
+        ASSERT_EQ(::pipe(started), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Only this thread lives on in the child; it is killed wherever it has got to.
+            ::close(started[0]);
+            (void)!::write(started[1], "x", 1);
+            BookRemoval::remove(books_ + "/5");
+            ::_exit(0);
+        }
+        ::close(started[1]);
+        char byte = 0;
+        EXPECT_EQ(::read(started[0], &byte, 1), 1);
+        ::close(started[0]);
+        if (round > 0)
+            ::kill(child, SIGKILL);  // the first round lets it finish
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+
+        recover();
+        if (round == 0) {
+            EXPECT_FALSE(fs::exists(books_ + "/5"))
+                << "a removal left alone ends with the book gone";
+        }
+        if (fs::exists(books_ + "/5")) {
+            EXPECT_EQ(bookText(), "the book");
+            for (int i = 0; i < kFiles; ++i)
+                EXPECT_TRUE(
+                    fs::exists(books_ + "/5/Iphone1334/image/" + std::to_string(i) + ".png"))
+                    << i;
+        }
+        EXPECT_TRUE(!fs::exists(trash_) || fs::is_empty(trash_));
+    }
 }
 
 TEST_F(CrashLeftoversTest, APackageBesideTheBookUnpackedFromItGoesALaterDownloadStays) {
