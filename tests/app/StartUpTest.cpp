@@ -1,4 +1,6 @@
+#include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <mutex>
 
 #include "AppTestSupport.h"
@@ -136,12 +138,22 @@ TEST_F(StartUpTest, StartUpInitialisationRunsOnceInItsOrder) {
                                         "Load::initHttp", "Load::initMemberHttp"}),
               names);
 
-    // Leftovers of a killed run: a partial picture, a book replacement cut between its renames.
+    // Leftovers of a killed run: a partial picture, a book replacement cut between its renames,
+    // a deletion cut short in the trash, a zip whose book was unpacked.
     apptest::writeAll(writable_ + "tempimage/cover.png.3.part", "half");
     apptest::writeAll(writable_ + "bookUNZip/.5.old-300-2/Iphone1334/json.txt", "the book");
+    apptest::writeAll(writable_ + "bookTrash/6-300-1/Iphone1334/image/a.png", "half");
+    apptest::writeAll(writable_ + "bookZip/7.zip", "package");
+    apptest::writeAll(writable_ + "bookUNZip/7/Iphone1334/json.txt", "unpacked from it");
+    fs::last_write_time(writable_ + "bookZip/7.zip",
+                        fs::last_write_time(writable_ + "bookUNZip/7/Iphone1334/json.txt") -
+                            std::chrono::seconds(5));
     openView(1094, 614);
     launch();
     EXPECT_FALSE(fs::exists(writable_ + "tempimage/cover.png.3.part"));
+    EXPECT_FALSE(fs::exists(writable_ + "bookTrash/6-300-1"));
+    EXPECT_FALSE(fs::exists(writable_ + "bookZip/7.zip"));
+    EXPECT_TRUE(fs::exists(writable_ + "bookUNZip/7/Iphone1334/json.txt"));
     EXPECT_EQ("the book", apptest::readAll(writable_ + "bookUNZip/5/Iphone1334/json.txt"));
     EXPECT_FALSE(fs::exists(writable_ + "bookUNZip/.5.old-300-2"));
     for (const char* dir :
