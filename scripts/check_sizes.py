@@ -19,9 +19,10 @@ SOURCES = {".h", ".hpp", ".cpp", ".cc"}
 MAX_FILE_LINES = 800
 MAX_FUNCTION_LINES = 100
 
-# Known offenders being split elsewhere; reported, not failed. Files by path, functions by name.
-ALLOWED_FILES = {"data/MRWDownload.cpp"}
-ALLOWED_FUNCTIONS = {"Parent::initNode_Account"}
+# Known offenders, reported and not failed, while they wait to be split. Files by path, functions
+# by name. Keep these empty.
+ALLOWED_FILES = set()
+ALLOWED_FUNCTIONS = set()
 
 CONTROL = {"if", "for", "while", "switch", "catch", "do", "else", "try", "return"}
 FUNCTION_TAIL = re.compile(
