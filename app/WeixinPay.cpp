@@ -37,14 +37,42 @@ void WeixinPay::destoryInstance() {
     instanceSlot().reset();
 }
 
+namespace {
+
+// Enough to recognise the late answers of the last payments.
+constexpr size_t kSettledOrdersKept = 16;
+
+std::string orderIdOf(const std::string& replyJson) {
+    std::map<std::string, std::string> fields;
+    MRWLayer::TraversingJson(replyJson, fields);
+    return fields["orderid"];
+}
+
+std::string failureReply(const std::string& error) {
+    return MRWLayer::getStringFormMap({{"call", "4"}, {"error", error}});
+}
+
+}  // namespace
+
 void WeixinPay::newPay(int memberId, int payType, const std::string& contentType,
                        const HostReplyCallback& success, const HostReplyCallback& failure) {
-    HostReplyCallback oldSuccess;
-    HostReplyCallback oldFailure;
+    bool busy = false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        oldSuccess = std::exchange(success_, success);
-        oldFailure = std::exchange(failure_, failure);
+        busy = waiting_;
+        if (!busy) {
+            waiting_ = true;
+            orderId_.clear();
+            success_ = success;
+            failure_ = failure;
+        }
+    }
+    if (busy) {
+        // The waiting payment keeps its callbacks: its answer is still to come.
+        App::log("WeixinPay::newPay: another payment waits for its answer; this one is not sent");
+        if (failure)
+            failure(failureReply(App::getString("ZHIFUWEIWANCHENG")));
+        return;
     }
     const std::string record =
         MRWLayer::getStringFormMap({{"contenttpye", contentType},
@@ -56,8 +84,7 @@ void WeixinPay::newPay(int memberId, int payType, const std::string& contentType
     if (!ZanduAndroidJni::getInstance()->callJavaFunction(host::kHostActivityClass, "newWeixinPay",
                                                           record, ignored)) {
         // No reply will come: the payment has failed, and the caller must hear of it.
-        settle(false, MRWLayer::getStringFormMap(
-                          {{"call", "4"}, {"error", "host method missing: newWeixinPay"}}));
+        finish(false, failureReply("host method missing: newWeixinPay"));
     }
 }
 
@@ -66,21 +93,69 @@ void WeixinPay::writeOrderId(const std::string& replyJson) {
     MRWLayer::TraversingJson(replyJson, record);
     record["paytype"] = "wxpay";
     MRWLayer::setFileValue("payinfo", MRWLayer::getStringFormMap(record));
+    const std::string orderId = record["orderid"];
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (waiting_ && orderId_.empty() && !orderId.empty())
+        orderId_ = orderId;
+}
+
+bool WeixinPay::isWaitingOrder(const std::string& orderId) {
+    if (!waiting_ || orderId.empty())
+        return false;
+    if (!orderId_.empty())
+        return orderId == orderId_;
+    for (const std::string& settled : settledOrders_) {
+        if (settled == orderId)
+            return false;
+    }
+    orderId_ = orderId;
+    return true;
 }
 
 bool WeixinPay::settle(bool paid, const std::string& replyJson) {
-    HostReplyCallback success;
-    HostReplyCallback failure;
+    const std::string orderId = orderIdOf(replyJson);
+    HostReplyCallback callback;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        success = std::move(success_);
-        failure = std::move(failure_);
-        success_ = nullptr;
-        failure_ = nullptr;
+        if (!isWaitingOrder(orderId)) {
+            App::log("WeixinPay: a " + std::string(paid ? "paid" : "failed") +
+                     " answer for no waiting payment is dropped");
+            return false;
+        }
+        settledOrders_.push_back(orderId);
+        if (settledOrders_.size() > kSettledOrdersKept)
+            settledOrders_.pop_front();
+        callback = takeWaiting(paid);
     }
-    const HostReplyCallback& fn = paid ? success : failure;
-    if (!fn)
+    if (!callback)
         return false;
-    fn(replyJson);
+    callback(replyJson);
     return true;
+}
+
+bool WeixinPay::finish(bool paid, const std::string& replyJson) {
+    HostReplyCallback callback;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        callback = takeWaiting(paid);
+    }
+    if (!callback)
+        return false;
+    callback(replyJson);
+    return true;
+}
+
+HostReplyCallback WeixinPay::takeWaiting(bool paid) {
+    HostReplyCallback success = std::move(success_);
+    HostReplyCallback failure = std::move(failure_);
+    success_ = nullptr;
+    failure_ = nullptr;
+    waiting_ = false;
+    orderId_.clear();
+    return paid ? success : failure;
+}
+
+bool WeixinPay::isWaiting() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return waiting_;
 }

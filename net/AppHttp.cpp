@@ -197,6 +197,7 @@ void AppHttp::http(HttpData* task) {
     request->setRequestType(task->m_type == 1 ? engine::HttpRequest::Type::POST
                                               : engine::HttpRequest::Type::GET);
     request->setUrl(task->m_url);
+    request->setSingleAttempt(task->m_singleAttempt);
     if (task->m_type == 1 && !task->m_params.empty()) {
         std::string body = engine::formBody(task->m_params);
         request->setRequestData(body);

@@ -129,8 +129,11 @@ public:
     void httpBookStoreSceneCurrentlyPageBookListInfo(int storeId, int pageIndex,
                                                      std::string visitFrom);
     void httpBookInfo(int bookId, const std::function<void(std::string)>& onInfo);
-    void httpThe_relationship_between_human_and_books(int bookId,
-                                                      const std::function<void(int)>& onRelation);
+    /// `onRelation(bits)` with the answer's relation bits. Without a readable answer `onFailed`
+    /// runs; with none given, a refusal or a lost answer shows "SHUJIZHUANGTAIHUOQUSHIBAI".
+    void httpThe_relationship_between_human_and_books(
+        int bookId, const std::function<void(int)>& onRelation,
+        const std::function<void()>& onFailed = std::function<void()>());
     void httpComments(int bookId, const std::function<void()>& onDone);
     void httpSendComment(int bookId, int score, std::string text);
     void httpDeleteComment(int gevalId, const std::function<void()>& onDeleted,
@@ -138,7 +141,10 @@ public:
 
     // ---- Purchase, VIP and balance calls (AppHttpPurchase.cpp) --------------------------------
 
-    void httpUserBalance(const std::function<void(int)>& onBalance);
+    /// `onBalance(fen)` once the answer's balance is stored; `onFailed` when no balance came
+    /// (without one, a lost answer shows "NETEXCEPTION").
+    void httpUserBalance(const std::function<void(int)>& onBalance,
+                         const std::function<void()>& onFailed = std::function<void()>());
     void httpUserRedPackets(const std::function<void()>& onPackets);
     void httpBuyBookWithRedPacket(int couponId, int bookId,
                                   const std::function<void(int)>& onBought);
@@ -146,7 +152,11 @@ public:
                                      const std::function<void()>& onShort);
     void httpRentBook(int bookId, const std::function<void()>& onRented);
     void httpChargerInfo(int waitTag);
-    void httpCheckVIP(const std::function<void()>& onVip);
+    /// `onVip` when the member's card is in force; `onChecked(answered)` after every outcome, so
+    /// a caller hears whether the VIP state it holds now is the service's.
+    void httpCheckVIP(
+        const std::function<void()>& onVip,
+        const std::function<void(bool answered)>& onChecked = std::function<void(bool)>());
     void httpVipHint_VipType(int memberId, int waitTag);
     /// What a VIP card paid from the balance came to: paid, or refused with the reply's error
     /// (the text of "GOUMAIHUIYUANSHIBAI" when it has none; empty when there was no answer).
@@ -156,6 +166,21 @@ public:
     void httpBookOrderId(int bookId, const std::function<void(std::string, int)>& onOrder,
                          const std::function<void()>& onFail);
     void httpShareHongBao();
+
+    // ---- What a payment came to when its own answer cannot tell (AppHttpPaymentState.cpp) -----
+    // Asked after a money call's answer was lost, or a host's payment answer is not to be
+    // trusted: the service's state decides, never a guess.
+
+    enum class PaymentOutcome { Paid, NotPaid, Unknown };
+    using OutcomeCallback = std::function<void(PaymentOutcome)>;
+    /// Whether the member owns the book now; also refreshes the balance and the red packets.
+    void askBookBought(int bookId, const OutcomeCallback& onOutcome);
+    /// Whether a VIP card was added: the card is in force and ends later than `endBefore` (the
+    /// end date held before the payment; `wasVip` false when there was no card). Also
+    /// refreshes the balance.
+    void askVipPaid(bool wasVip, const std::string& endBefore, const OutcomeCallback& onOutcome);
+    /// Whether a recharge was credited: the balance is above `balanceBefore` fen.
+    void askRechargeCredited(int balanceBefore, const OutcomeCallback& onOutcome);
 
 private:
     AppHttp();

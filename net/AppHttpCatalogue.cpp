@@ -321,24 +321,33 @@ void AppHttp::httpBookInfo(int bookId, const std::function<void(std::string)>& o
 }
 
 void AppHttp::httpThe_relationship_between_human_and_books(
-    int bookId, const std::function<void(int)>& onRelation) {
+    int bookId, const std::function<void(int)>& onRelation, const std::function<void()>& onFailed) {
     HttpData* task = newTask(kGet, kHigh,
                              ServerApi::getUrl("member/newWhatIsTheRelationshipBetweenUserAndBook",
                                                {{"memberId", std::to_string(App::getMemberId())},
                                                 {"bookId", std::to_string(bookId)},
                                                 {"resource", App::m_resource}}));
-    task->setCallback([onRelation](HttpData* answered) {
-        rapidjson::Document doc;
-        if (!readAnswer(answered, doc))
-            return;
-        if (!JsonRead::getBoolForJson(false, doc, "result")) {
+    auto failed = [onFailed]() {
+        if (onFailed)
+            onFailed();
+        else
             ServerApi::toast("SHUJIZHUANGTAIHUOQUSHIBAI");
+    };
+    task->setCallback([onRelation, onFailed, failed](HttpData* answered) {
+        rapidjson::Document doc;
+        if (!readAnswer(answered, doc)) {
+            if (onFailed)
+                onFailed();
+            return;
+        }
+        if (!JsonRead::getBoolForJson(false, doc, "result")) {
+            failed();
             return;
         }
         if (onRelation)
             onRelation(JsonRead::getIntForJson(0, doc, "code"));
     });
-    task->setCallbackerror([](HttpData*) { ServerApi::toast("SHUJIZHUANGTAIHUOQUSHIBAI"); });
+    task->setCallbackerror([failed](HttpData*) { failed(); });
     newHttp(task);
 }
 

@@ -106,13 +106,15 @@ bool takeArray(rapidjson::Document& doc, rapidjson::Value& out, const std::strin
 
 // ---- Answer handlers (render thread) ----------------------------------------------------------
 
-void onBalanceAnswer(HttpData* task, const std::function<void(int)>& onBalance) {
+void onBalanceAnswer(HttpData* task, const std::function<void(int)>& onBalance,
+                     const std::function<void()>& onFailed) {
     rapidjson::Document doc;
-    if (!readAnswer(task, doc) || !JsonRead::getBoolForJson(false, doc, "result"))
-        return;
     int fen = 0;
-    if (!readYuan(doc, fen, "data", "balance_amount")) {
+    if (!readAnswer(task, doc) || !JsonRead::getBoolForJson(false, doc, "result") ||
+        !readYuan(doc, fen, "data", "balance_amount")) {
         App::log("AppHttp::httpUserBalance: the answer holds no balance; the stored one stays");
+        if (onFailed)
+            onFailed();
         return;
     }
     storeBalance(fen);
@@ -155,10 +157,28 @@ void onRedPacketsAnswer(HttpData* task, const std::function<void()>& onPackets) 
         onPackets();
 }
 
+// A purchase whose answer was lost (or came unreadable) may have been charged: the member hears
+// so, and the service's list of the member's books tells the outcome.
+void onLostPurchaseAnswer(int bookId, const std::function<void(int)>& onBought) {
+    ServerApi::toast("ZHIFUJIEGUOCHAXUNZHONG");
+    AppHttp::getInstance()->askBookBought(bookId, [bookId, onBought](AppHttp::PaymentOutcome o) {
+        if (o == AppHttp::PaymentOutcome::Paid) {
+            if (onBought)
+                onBought(bookId);
+            ServerApi::toast("BUY_SCEESSE");
+        } else {
+            ServerApi::toast(o == AppHttp::PaymentOutcome::NotPaid ? "BUY_FAIL"
+                                                                   : "ZHIFUJIEGUOWEIZHI");
+        }
+    });
+}
+
 void onBuyWithRedPacketAnswer(HttpData* task, const std::function<void(int)>& onBought) {
     rapidjson::Document doc;
-    if (!readAnswer(task, doc))
+    if (!readAnswer(task, doc)) {
+        onLostPurchaseAnswer(task->m_userInt, onBought);
         return;
+    }
     bool bought = JsonRead::getBoolForJson(false, doc, "result");
     std::string message = JsonRead::getStringForJson("", doc, "errorMessage");
     if (bought) {
@@ -178,8 +198,10 @@ void onBuyWithBalanceAnswer(HttpData* task, const std::function<void(int)>& onBo
     constexpr int kBalanceShort = -1;
     constexpr int kNoCode = -9999;
     rapidjson::Document doc;
-    if (!readAnswer(task, doc))
+    if (!readAnswer(task, doc)) {
+        onLostPurchaseAnswer(task->m_userInt, onBought);
         return;
+    }
     // Only the server's own "balance short" sends the member to the recharge; an answer without
     // a readable code says nothing about the balance and is a failed purchase.
     int code = JsonRead::getIntForJson(kNoCode, doc, "code");
@@ -234,15 +256,16 @@ void onChargerAnswer(HttpData* task) {
     closeWaitingLayer(task->m_userValue.asInt());
 }
 
-void onCheckVipAnswer(HttpData* task, const std::function<void()>& onVip) {
+// True when the answer set the VIP state.
+bool readVipState(HttpData* task, const std::function<void()>& onVip) {
     rapidjson::Document doc;
     if (!readAnswer(task, doc) || !JsonRead::getBoolForJson(false, doc, "result"))
-        return;
+        return false;
     User* user = User::getInstance();
     if (!JsonRead::getBoolForJson(false, doc, "isVip")) {
         user->setVip(false);
         App::setVipBookMap({});
-        return;
+        return true;
     }
     long long start = JsonRead::getInt644Json(0, doc, "startTime");
     long long expire = JsonRead::getInt644Json(0, doc, "expireTime");
@@ -253,6 +276,7 @@ void onCheckVipAnswer(HttpData* task, const std::function<void()>& onVip) {
     user->setVipTime(clampToInt(times));
     if (onVip)
         onVip();
+    return true;
 }
 
 void readVipReminder(rapidjson::Document& doc) {
@@ -308,18 +332,32 @@ bool leadingNumber(const std::string& text, double& number) {
     return end != begin;
 }
 
-void onPayVipFailed(const AppHttp::PayVipAnswer& onAnswer) {
-    ServerApi::toast("NETEXCEPTION");
-    post("removeHttpWaitingLayer", kUnset);
-    // Nothing is known to be paid: the payer hears of a failure (the toast has said why).
-    if (onAnswer)
-        onAnswer(false, "");
+// What a card paid from the balance came to is unknown when its answer was lost: the member
+// hears so, and the service's VIP state decides.
+void onLostPayVipAnswer(bool wasVip, const std::string& endBefore,
+                        const AppHttp::PayVipAnswer& onAnswer) {
+    ServerApi::toast("ZHIFUJIEGUOCHAXUNZHONG");
+    AppHttp::getInstance()->askVipPaid(
+        wasVip, endBefore, [onAnswer](AppHttp::PaymentOutcome outcome) {
+            post("removeHttpWaitingLayer", kUnset);
+            if (outcome == AppHttp::PaymentOutcome::Paid)
+                post("showVIPRenew", kUnset);
+            else if (outcome == AppHttp::PaymentOutcome::Unknown)
+                ServerApi::toast("ZHIFUJIEGUOWEIZHI");
+            if (!onAnswer)
+                return;
+            if (outcome == AppHttp::PaymentOutcome::NotPaid)
+                onAnswer(false, App::getString("GOUMAIHUIYUANSHIBAI"));
+            else
+                onAnswer(outcome == AppHttp::PaymentOutcome::Paid, "");
+        });
 }
 
-void onPayVipAnswer(HttpData* task, const AppHttp::PayVipAnswer& onAnswer) {
+void onPayVipAnswer(HttpData* task, bool wasVip, const std::string& endBefore,
+                    const AppHttp::PayVipAnswer& onAnswer) {
     rapidjson::Document doc;
     if (!readAnswer(task, doc)) {
-        onPayVipFailed(onAnswer);
+        onLostPayVipAnswer(wasVip, endBefore, onAnswer);
         return;
     }
     bool paid = JsonRead::getIntForJson(0, doc, "status") == 1;
@@ -381,13 +419,20 @@ void onShareRedPacketAnswer(HttpData* task) {
 
 }  // namespace
 
-void AppHttp::httpUserBalance(const std::function<void(int)>& onBalance) {
+void AppHttp::httpUserBalance(const std::function<void(int)>& onBalance,
+                              const std::function<void()>& onFailed) {
     HttpData* task = newTask(
         kGet, kNormal,
         ServerApi::getUrl("order/queryMemberAmount.do",
                           {{"memberId", App::getMemberID()}, {"resource", App::m_resource}}));
-    task->setCallback([onBalance](HttpData* answer) { onBalanceAnswer(answer, onBalance); });
-    task->setCallbackerror([](HttpData*) { ServerApi::toast("NETEXCEPTION", false); });
+    task->setCallback(
+        [onBalance, onFailed](HttpData* answer) { onBalanceAnswer(answer, onBalance, onFailed); });
+    task->setCallbackerror([onFailed](HttpData*) {
+        if (onFailed)
+            onFailed();
+        else
+            ServerApi::toast("NETEXCEPTION", false);
+    });
     newHttp(task);
 }
 
@@ -405,9 +450,11 @@ void AppHttp::httpBuyBookWithRedPacket(int couponId, int bookId,
     task->m_params = {{"memberId", App::getMemberID()},   {"couponId", std::to_string(couponId)},
                       {"bookId", std::to_string(bookId)}, {"resource", App::m_resource},
                       {"chargePlatformType", "0"},        {"chargePlatformName", "android"}};
+    makeMoneyMove(task);
     task->m_userInt = bookId;
     task->setCallback([onBought](HttpData* answer) { onBuyWithRedPacketAnswer(answer, onBought); });
-    task->setCallbackerror([](HttpData*) { ServerApi::toast("BUY_FAIL"); });
+    task->setCallbackerror(
+        [bookId, onBought](HttpData*) { onLostPurchaseAnswer(bookId, onBought); });
     newHttp(task);
 }
 
@@ -423,11 +470,13 @@ void AppHttp::httpBuyBookWithOutRedPacket(int bookId, const std::function<void(i
                       {"promotionsId", ""},
                       {"orderMessage", ""},
                       {"payType", "2"}};
+    makeMoneyMove(task);
     task->m_userInt = bookId;
     task->setCallback([onBought, onShort](HttpData* answer) {
         onBuyWithBalanceAnswer(answer, onBought, onShort);
     });
-    task->setCallbackerror([](HttpData*) { ServerApi::toast("BUY_FAIL"); });
+    task->setCallbackerror(
+        [bookId, onBought](HttpData*) { onLostPurchaseAnswer(bookId, onBought); });
     newHttp(task);
 }
 
@@ -441,6 +490,9 @@ void AppHttp::httpRentBook(int bookId, const std::function<void()>& onRented) {
                       {"bookId", std::to_string(bookId)},
                       {"resource", App::m_resource},
                       {"payType", "2"}};
+    // A rental is paid with the card, not money, but a card's rentals may be counted: it is
+    // applied once as well.
+    makeMoneyMove(task);
     task->setCallback([onRented](HttpData* answer) { onRentAnswer(answer, onRented); });
     newHttp(task);
 }
@@ -453,10 +505,17 @@ void AppHttp::httpChargerInfo(int waitTag) {
     newHttp(task);
 }
 
-void AppHttp::httpCheckVIP(const std::function<void()>& onVip) {
+void AppHttp::httpCheckVIP(const std::function<void()>& onVip,
+                           const std::function<void(bool)>& onChecked) {
     HttpData* task = newTask(kPost, kHigh, ServerApi::url("annualcard/CheckVipIdentity"));
     task->m_params = {{"memberId", App::getMemberID()}};
-    task->setCallback([onVip](HttpData* answer) { onCheckVipAnswer(answer, onVip); });
+    task->setCallback([onVip, onChecked](HttpData* answer) {
+        bool answered = readVipState(answer, onVip);
+        if (onChecked)
+            onChecked(answered);
+    });
+    if (onChecked)
+        task->setCallbackerror([onChecked](HttpData*) { onChecked(false); });
     newHttp(task);
 }
 
@@ -475,9 +534,18 @@ void AppHttp::httpMyMoneyPayVip(int, int cardType, int waitTag, const PayVipAnsw
                                                         {"chargePlatformTypeStr", "0"},
                                                         {"resource", App::m_resource},
                                                         {"cardType", std::to_string(cardType)}});
+    makeMoneyMove(task);
     task->m_userValue = engine::Value(waitTag);
-    task->setCallback([onAnswer](HttpData* answer) { onPayVipAnswer(answer, onAnswer); });
-    task->setCallbackerror([onAnswer](HttpData*) { onPayVipFailed(onAnswer); });
+    // What the member held before, to tell afterwards whether a card was added.
+    User* user = User::getInstance();
+    bool wasVip = user->getVip();
+    std::string endBefore = user->getEndTime();
+    task->setCallback([wasVip, endBefore, onAnswer](HttpData* answer) {
+        onPayVipAnswer(answer, wasVip, endBefore, onAnswer);
+    });
+    task->setCallbackerror([wasVip, endBefore, onAnswer](HttpData*) {
+        onLostPayVipAnswer(wasVip, endBefore, onAnswer);
+    });
     newHttp(task);
 }
 

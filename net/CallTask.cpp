@@ -1,7 +1,9 @@
 #include "net/CallTask.h"
 #include "app/JsonRead.h"
 
+#include <cstdio>
 #include <mutex>
+#include <random>
 #include <utility>
 
 #include "app/App.h"
@@ -41,6 +43,24 @@ HttpData* newPost(const std::string& path, std::map<std::string, std::string> pa
     HttpData* task = newTask(kPost, priority, ServerApi::url(path));
     task->m_params = std::move(params);
     return task;
+}
+
+void makeMoneyMove(HttpData* task) {
+    task->m_singleAttempt = true;
+    task->m_params["requestId"] = newRequestId();
+}
+
+std::string newRequestId() {
+    // Random, so that ids stay unique across restarts and devices; the counter keeps two ids
+    // of one process apart even should the generator repeat itself.
+    static std::mutex mutex;
+    static std::mt19937_64 generator{std::random_device{}()};
+    static unsigned long long counter = 0;
+    std::lock_guard<std::mutex> lock(mutex);
+    char text[33];
+    std::snprintf(text, sizeof text, "%016llx%016llx", static_cast<unsigned long long>(generator()),
+                  ++counter);
+    return text;
 }
 
 bool readAnswer(HttpData* task, rapidjson::Document& doc) {

@@ -34,6 +34,13 @@ HttpData* gatewayTask(const std::string& method, const std::map<std::string, std
 HttpData* newPost(const std::string& path, std::map<std::string, std::string> params,
                   int priority = kNormal);
 
+/// Marks a POST task as one that moves money: it gets a request id of its own (form member
+/// "requestId", new for every call, so one tap is one id) that the service applies at most once,
+/// and it goes out on a connection that the transport never re-sends it on.
+void makeMoneyMove(HttpData* task);
+/// A new request id: 32 hex digits, unique per call.
+std::string newRequestId();
+
 /// Parses the task's answer into `doc`; false when it is no JSON object.
 bool readAnswer(HttpData* task, rapidjson::Document& doc);
 /// Runs `f` on the render thread (next frame).

@@ -49,6 +49,9 @@ public:
     int m_type = 0;
     /// Sends through the client's immediate path instead of its queue.
     bool m_sendImmediate = false;
+    /// A request that moves money: sent once on a connection of its own, never re-sent by the
+    /// transport (see CallTask::makeMoneyMove).
+    bool m_singleAttempt = false;
     /// 1, 2, 3 ... in order of creation (wrapping after 100000).
     int m_taskId = -999;
     /// The complete URL; for GET the query is already part of it.

@@ -205,6 +205,12 @@ private:
         curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Worker::onHeader);
         curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
         curl_easy_setopt(easy, CURLOPT_PRIVATE, &transfer);
+        if (request.isSingleAttempt()) {
+            // libcurl re-sends a request whose reused connection died before any answer byte;
+            // on a connection of its own there is nothing to retry on.
+            curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
+            curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
+        }
 
         curl_slist* headers = nullptr;
         for (const std::string& line : request.getHeaders()) {

@@ -47,6 +47,12 @@ public:
     void setConnectTimeout(std::chrono::milliseconds timeout) { connectTimeout_ = timeout; }
     std::chrono::milliseconds getConnectTimeout() const { return connectTimeout_; }
 
+    /// A request that must reach the server at most once (it moves money): it goes out on a
+    /// connection of its own that is closed after it, so libcurl never re-sends it on a fresh
+    /// connection when a kept-alive one dies without an answer.
+    void setSingleAttempt(bool single) { singleAttempt_ = single; }
+    bool isSingleAttempt() const { return singleAttempt_; }
+
     /// A label of the caller's, handed back in the response.
     void setTag(const std::string& tag) { tag_ = tag; }
     const std::string& getTag() const { return tag_; }
@@ -61,6 +67,7 @@ private:
     std::vector<std::string> headers_;
     std::string tag_;
     std::chrono::milliseconds connectTimeout_{0};
+    bool singleAttempt_ = false;
     ResponseCallback callback_;
 };
 

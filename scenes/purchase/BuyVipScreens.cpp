@@ -61,14 +61,6 @@ void toast(const std::string& text) {
     Toast::create(text.c_str(), true, 3);
 }
 
-// The host's error text of a reply, else the text of `fallbackKey`.
-std::string errorOf(const std::string& reply, const char* fallbackKey) {
-    std::map<std::string, std::string> fields;
-    MRWLayer::TraversingJson(reply, fields);
-    std::string error = fields["error"];
-    return error.empty() ? App::getString(fallbackKey) : error;
-}
-
 void payByBalance(int cardType, std::function<void(std::string)> done) {
     std::shared_ptr<ScreenKit::WaitPicture> wait = ScreenKit::WaitPicture::show();
     AppHttp::getInstance()->httpMyMoneyPayVip(App::getMemberId(), cardType,
@@ -82,6 +74,7 @@ void payByBalance(int cardType, std::function<void(std::string)> done) {
                                                           toast(message);
                                                       return;
                                                   }
+                                                  toast(App::getString("GOUMAIHUIYUANCHENGGONG"));
                                                   forgetStageMarks();
                                                   if (done)
                                                       done("");
@@ -89,8 +82,51 @@ void payByBalance(int cardType, std::function<void(std::string)> done) {
                                               });
 }
 
+// The card is the member's: say so, take the new VIP state and let the opener go on.
+void cardBought(const std::string& reply, std::function<void(std::string)> done) {
+    Toast::create(App::getString("GOUMAIHUIYUANCHENGGONG"), true, 3);
+    AppHttp::getInstance()->httpCheckVIP(
+        []() { MRWLayer::sendNotify("refershMemberIDVIP", "", -999); });
+    forgetStageMarks();
+    ScreenKit::later([done, reply]() {
+        if (done)
+            done(reply);
+        BuyVip::destoryInstance();
+    });
+}
+
+// A host's failure is not the last word (a contradictory answer, a settlement whose answer the
+// host lost): the service's VIP state tells whether the card came.
+void cardFailed(const std::string& reply, bool wasVip, const std::string& endBefore,
+                std::function<void(std::string)> done, std::function<void(std::string)> failed) {
+    std::map<std::string, std::string> fields;
+    MRWLayer::TraversingJson(reply, fields);
+    auto refused = [reply, failed](const std::string& text) {
+        toast(text);
+        if (failed)
+            failed(reply);
+    };
+    if (!fields["error"].empty()) {
+        // Refused on this side (no host, another payment waiting): nothing was paid.
+        refused(fields["error"]);
+        return;
+    }
+    AppHttp::getInstance()->askVipPaid(
+        wasVip, endBefore, [reply, done, refused](AppHttp::PaymentOutcome outcome) {
+            if (outcome == AppHttp::PaymentOutcome::Paid)
+                cardBought(reply, done);
+            else
+                refused(App::getString(outcome == AppHttp::PaymentOutcome::NotPaid
+                                           ? "GOUMAIHUIYUANSHIBAI"
+                                           : "ZHIFUJIEGUOWEIZHI"));
+        });
+}
+
 void payByHost(int cardType, const std::string& channel, std::function<void(std::string)> done,
                std::function<void(std::string)> failed) {
+    User* user = User::getInstance();
+    bool wasVip = user->getVip();
+    std::string endBefore = user->getEndTime();
     // A host that answers one payment twice gets one answer taken.
     auto answered = std::make_shared<std::atomic<bool>>(false);
     CrossPlatform::getInstance()->pay(
@@ -104,22 +140,14 @@ void payByHost(int cardType, const std::string& channel, std::function<void(std:
                 record["paytype"] = "alipay";
                 MRWLayer::setFileValue("payinfo", MRWLayer::getStringFormMap(record));
             }
-            Toast::create(App::getString("GOUMAIHUIYUANCHENGGONG"), true, 3);
-            AppHttp::getInstance()->httpCheckVIP(
-                []() { MRWLayer::sendNotify("refershMemberIDVIP", "", -999); });
-            forgetStageMarks();
-            ScreenKit::later([done, reply]() {
-                if (done)
-                    done(reply);
-                BuyVip::destoryInstance();
-            });
+            cardBought(reply, done);
         },
-        [answered, failed](const std::string& reply) {
+        [answered, wasVip, endBefore, done, failed](const std::string& reply) {
             if (answered->exchange(true))
                 return;
-            toast(errorOf(reply, "GOUMAIHUIYUANSHIBAI"));
-            if (failed)
-                failed(reply);
+            ScreenKit::later([reply, wasVip, endBefore, done, failed]() {
+                cardFailed(reply, wasVip, endBefore, done, failed);
+            });
         });
 }
 

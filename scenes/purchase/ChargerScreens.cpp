@@ -2,6 +2,7 @@
 // The recharge's data lives in data/Charger.h.
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,6 +15,8 @@
 #include "app/Toast.h"
 #include "data/ChargeData.h"
 #include "data/Charger.h"
+#include "data/MRWVisitor.h"
+#include "data/User.h"
 #include "engine/base/Director.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/render/LabelAtlas.h"
@@ -86,6 +89,47 @@ void showAmount(engine::Node* node, int yuan) {
     }
 }
 
+// The recharge went through: the balance, the book waiting for it and the red packet won.
+void recharged(int bonus, bool sayIt) {
+    if (sayIt)
+        Toast::create(App::getString("CHONGZHICHENGGONG"), true, 3);
+    MRWLayer::sendNotify("refershBalanceAndShowRedPacket", "", -999);
+    MRWLayer::sendNotify("CallBackPaySuccessGoToBuyBook", "", -999);
+    std::function<void()> after = Charger::getInstance()->afterRecharge;
+    if (after)
+        after();
+    if (bonus > 0)
+        XZLayer::safe_ShowShareRedPacket(PurchaseRules::wonText(bonus));
+}
+
+int heldBalance() {
+    return MRWVisitor::getInstance()->getVisitorMode() ? MRWVisitor::getInstance()->getMoney()
+                                                       : User::getInstance()->getMoney();
+}
+
+// A host's failure is not the last word: its answer may contradict a later one, or the host may
+// have lost the settlement's own answer. The service's balance tells whether the money came.
+void rechargeFailed(const std::string& reply, int bonus, int balanceBefore) {
+    std::map<std::string, std::string> fields;
+    MRWLayer::TraversingJson(reply, fields);
+    const std::string error = fields["error"];
+    if (!error.empty()) {
+        // Refused on this side (no host, another payment waiting): nothing was paid.
+        Toast::create(error.c_str(), true, 3);
+        return;
+    }
+    AppHttp::getInstance()->askRechargeCredited(
+        balanceBefore, [bonus](AppHttp::PaymentOutcome outcome) {
+            if (outcome == AppHttp::PaymentOutcome::Paid)
+                recharged(bonus, true);
+            else
+                Toast::create(App::getString(outcome == AppHttp::PaymentOutcome::NotPaid
+                                                 ? "QUXIAOCAOZUO"
+                                                 : "ZHIFUJIEGUOWEIZHI"),
+                              true, 3);
+        });
+}
+
 void pay() {
     playButton();
     closeLayer();
@@ -96,31 +140,23 @@ void pay() {
         return;
     }
     int bonus = offer->couponAmount;
+    int balanceBefore = heldBalance();
+    const std::string channel = PurchaseRules::chargeChannelText(charger->payChannel);
     // A host that answers one payment twice gets one answer taken.
     auto answered = std::make_shared<std::atomic<bool>>(false);
     CrossPlatform::getInstance()->pay(
-        App::getMemberId(), offer->id, "recharge",
-        PurchaseRules::chargeChannelText(charger->payChannel),
-        [answered, bonus](const std::string&) {
+        App::getMemberId(), offer->id, "recharge", channel,
+        [answered, bonus, channel](const std::string&) {
             if (answered->exchange(true))
                 return;
-            ScreenKit::later([bonus]() {
-                MRWLayer::sendNotify("refershBalanceAndShowRedPacket", "", -999);
-                MRWLayer::sendNotify("CallBackPaySuccessGoToBuyBook", "", -999);
-                std::function<void()> after = Charger::getInstance()->afterRecharge;
-                if (after)
-                    after();
-                if (bonus > 0)
-                    XZLayer::safe_ShowShareRedPacket(PurchaseRules::wonText(bonus));
-            });
+            // Alipay's own answer says "充值成功" (getPayResult); WeChat's says nothing.
+            ScreenKit::later([bonus, channel]() { recharged(bonus, channel == "wxpay"); });
         },
-        [answered](const std::string& reply) {
+        [answered, bonus, balanceBefore](const std::string& reply) {
             if (answered->exchange(true))
                 return;
-            std::map<std::string, std::string> fields;
-            MRWLayer::TraversingJson(reply, fields);
-            std::string error = fields["error"];
-            Toast::create(error.empty() ? App::getString("QUXIAOCAOZUO") : error.c_str(), true, 3);
+            ScreenKit::later(
+                [reply, bonus, balanceBefore]() { rechargeFailed(reply, bonus, balanceBefore); });
         });
 }
 

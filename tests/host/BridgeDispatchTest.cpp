@@ -255,15 +255,17 @@ TEST_F(BridgeDispatchTest, WeixinPayRequestOrderRecordAndOneShotReply) {
     HostScript::scriptReply("newWeixinPay", "CrossPlatformCallback",
                             R"({"call":"5","orderid":"A1","paytype":"x"})", "", -1);
     HostScript::scriptReply("newWeixinPay", "CrossPlatformCallback",
-                            R"({"call":"3","prepayid":"P9"})", "", -1);
-    HostScript::scriptReply("newWeixinPay", "CrossPlatformCallback", R"({"call":"3"})", "", -1);
-    HostScript::scriptReply("newWeixinPay", "CrossPlatformCallback", R"({"call":"4"})", "", -1);
+                            R"({"call":"3","orderid":"A1","prepayid":"P9"})", "", -1);
+    HostScript::scriptReply("newWeixinPay", "CrossPlatformCallback",
+                            R"({"call":"3","orderid":"A1"})", "", -1);
+    HostScript::scriptReply("newWeixinPay", "CrossPlatformCallback",
+                            R"({"call":"4","orderid":"A1"})", "", -1);
     CrossPlatform::getInstance()->pay(7, 2, "card", "wxpay", seen_.callback("paid"),
                                       seen_.callback("failed"));
     std::vector<Seen> seen = seen_.all();
     ASSERT_EQ(seen.size(), 1u) << "a repeated reply runs nothing";
     EXPECT_EQ(seen[0].what, "paid");
-    EXPECT_EQ(seen[0].arg, R"({"call":"3","prepayid":"P9"})");
+    EXPECT_EQ(seen[0].arg, R"({"call":"3","orderid":"A1","prepayid":"P9"})");
 
     rapidjson::Document call = parse(HostScript::lastCall("newWeixinPay"));
     EXPECT_EQ(
@@ -277,6 +279,50 @@ TEST_F(BridgeDispatchTest, WeixinPayRequestOrderRecordAndOneShotReply) {
     CrossPlatform::getInstance()->pay(7, 2, "recharge", "unionpay", seen_.callback("paid"),
                                       seen_.callback("failed"));
     EXPECT_EQ(HostScript::callCount("newMyAliPay"), aliCalls);
+}
+
+// One WeChat payment waits at a time, and only an answer carrying its order id settles it: a
+// crossed answer of another order, one without an order, a contradictory second answer and a
+// late answer of a settled order run nothing.
+TEST_F(BridgeDispatchTest, WeixinPayAnswersSettleOnlyTheirOwnWaitingOrder) {
+    HostScript::scriptReply("newWeixinPay", "CrossPlatformCallback",
+                            R"({"call":"5","orderid":"A1"})", "", -1);
+    CrossPlatform* bridge = CrossPlatform::getInstance();
+    bridge->pay(7, 2, "card", "wxpay", seen_.callback("cardPaid"), seen_.callback("cardFailed"));
+    EXPECT_TRUE(WeixinPay::getInstance()->isWaiting());
+    const int sent = HostScript::callCount("newWeixinPay");
+
+    bridge->pay(7, 1, "recharge", "wxpay", seen_.callback("rechargePaid"),
+                seen_.callback("rechargeFailed"));
+    EXPECT_EQ(HostScript::callCount("newWeixinPay"), sent) << "the second payment is not sent";
+    deliver(R"({"call":"3","orderid":"B7"})");
+    deliver(R"({"call":"3"})");
+    std::vector<Seen> seen = seen_.all();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].what, "rechargeFailed");
+    EXPECT_EQ(std::string(parse(seen[0].arg)["error"].GetString()),
+              App::getString("ZHIFUWEIWANCHENG"));
+
+    seen_.clear();
+    deliver(R"({"call":"4","orderid":"A1"})");
+    deliver(R"({"call":"3","orderid":"A1"})");
+    seen = seen_.all();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].what, "cardFailed");
+    EXPECT_FALSE(WeixinPay::getInstance()->isWaiting());
+
+    // A payment whose order record never came takes the first order not settled before.
+    seen_.clear();
+    ASSERT_TRUE(HostScript::reset());
+    ASSERT_TRUE(HostScript::scriptReturn("newWeixinPay", ""));
+    bridge->pay(7, 1, "recharge", "wxpay", seen_.callback("rechargePaid"),
+                seen_.callback("rechargeFailed"));
+    deliver(R"({"call":"3","orderid":"A1"})");
+    deliver(R"({"call":"3","orderid":"C3"})");
+    seen = seen_.all();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].what, "rechargePaid");
+    EXPECT_EQ(seen[0].arg, R"({"call":"3","orderid":"C3"})");
 }
 
 TEST_F(BridgeDispatchTest, LoggedRepliesHideTheirSecrets) {

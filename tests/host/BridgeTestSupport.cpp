@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app/CrossPlatform.h"
+#include "app/WeixinPay.h"
 #include "bridge/NativeHandlers.h"
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
@@ -78,6 +79,8 @@ void BridgeTest::SetUp() {
 void BridgeTest::TearDown() {
     host::HostScript::awaitIdle(10000);
     pump();
+    // A payment a test left waiting must not hold up the next test's.
+    WeixinPay::destoryInstance();
     bridge::HostCommands::setTargets({});
     engine::FileUtils::getInstance()->setWritablePath(previousWritable_);
     HostTest::TearDown();

@@ -33,6 +33,29 @@ inline void widenBacklog(int port) {
     }
 }
 
+/// A TCP socket bound to 127.0.0.1 at a free port (not listening yet); `port` receives the port.
+inline int bindLoopback(int& port) {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    port = ntohs(address.sin_port);
+    return fd;
+}
+
+/// The next connection on a listening socket, or -1 when none came within `ms` milliseconds (so
+/// that an accept loop can look at its stop flag).
+inline int acceptWithin(int listening, int ms) {
+    pollfd waiting = {listening, POLLIN, 0};
+    if (::poll(&waiting, 1, ms) <= 0)
+        return -1;
+    return ::accept(listening, nullptr, nullptr);
+}
+
 /// A cpp-httplib server on 127.0.0.1 with a free port, serving from its own threads. Add the
 /// handlers to `server` before `start`.
 class HttpServer {
@@ -80,15 +103,7 @@ public:
     enum class Mode { Refuse, Drop };
 
     explicit RawSocketServer(Mode mode) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address = {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = 0;
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        socklen_t length = sizeof address;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
+        fd_ = bindLoopback(port_);
         if (mode == Mode::Drop) {
             ::listen(fd_, 16);
             thread_ = std::thread([this] { acceptAndDrop(); });
@@ -108,10 +123,7 @@ public:
 private:
     void acceptAndDrop() {
         while (!stopping_) {
-            pollfd waiting = {fd_, POLLIN, 0};
-            if (::poll(&waiting, 1, 10) <= 0)
-                continue;
-            int connection = ::accept(fd_, nullptr, nullptr);
+            int connection = acceptWithin(fd_, 10);
             if (connection < 0)
                 continue;
             std::string request;

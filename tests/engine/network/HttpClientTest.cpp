@@ -7,11 +7,12 @@
 #include <thread>
 #include <vector>
 
-#include "support/LoopbackServers.h"
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
 #include "engine/network/HttpClient.h"
+#include "support/AnswerDroppingProxy.h"
 #include "support/EngineTest.h"
+#include "support/LoopbackServers.h"
 
 using namespace engine;
 using namespace std::chrono_literals;
@@ -237,6 +238,35 @@ TEST_F(HttpClientTest, TransportFailuresCarryAnErrorAndNoStatus) {
     }
     EXPECT_NE(answer("timeout").error.find("timed out"), std::string::npos)
         << answer("timeout").error;
+}
+
+// A kept-alive connection that dies after the request went out: libcurl sends the request
+// again on a fresh connection, so a server that applied the first copy applies it twice. A
+// single-attempt request goes out once whatever the connection does.
+TEST_F(HttpClientTest, SingleAttemptRequestIsNeverSentAgain) {
+    nettest::AnswerDroppingProxy proxy(http_.url(""));
+    struct Case {
+        const char* tag;
+        bool singleAttempt;
+        int copiesSeen;
+    };
+    const Case cases[] = {{"plain", false, 2}, {"single", true, 1}};
+    for (const Case& c : cases) {
+        answers_.clear();
+        // A first answered request leaves a connection to reuse.
+        get(proxy.base() + "/ok", "warm");
+        ASSERT_TRUE(pumpUntil(1)) << c.tag;
+        const std::string path = std::string("/echo?") + c.tag;
+        proxy.loseAnswersTo(path, 2);
+        HttpRequest* pay = makeRequest(HttpRequest::Type::POST, proxy.base() + path, c.tag);
+        pay->setRequestData(std::string("amount=290"));
+        pay->setSingleAttempt(c.singleAttempt);
+        client_->send(pay);
+        pay->release();
+        ASSERT_TRUE(pumpUntil(2)) << c.tag;
+        EXPECT_FALSE(answer(c.tag).succeeded) << c.tag;
+        EXPECT_EQ(proxy.received(path), c.copiesSeen) << c.tag;
+    }
 }
 
 TEST_F(HttpClientTest, OnlyHttpAndHttpsAreAccepted) {

@@ -18,11 +18,14 @@ constexpr const char* kRedPacketPayPath = "coupon_corvin/pay";
 constexpr const char* kBalancePayPath = "balancePay/pay";
 constexpr const char* kRentPath = "annualcard/pay";
 
+constexpr const char* kRelationPath = "member/newWhatIsTheRelationshipBetweenUserAndBook";
+
 struct BuyCase {
     const char* answer;
     bool bought;
     const char* toastKey;  // null: a text of its own, see `toastText`
     const char* toastText;
+    bool asksTheService = false;  // then "BUY_FAIL" follows, as the book is not the member's
 };
 
 TEST_F(PurchaseTest, BuyingWithARedPacketReportsTheServersVerdict) {
@@ -31,8 +34,10 @@ TEST_F(PurchaseTest, BuyingWithARedPacketReportsTheServersVerdict) {
         {R"({"result":false,"errorMessage":"红包已过期"})", false, nullptr, "红包已过期"},
         {R"({"result":false,"errorMessage":""})", false, "BUY_FAIL", ""},
         {R"({"errorMessage":7})", false, "BUY_FAIL", ""},
-        {"[]", false, "", ""},
+        // An unreadable answer says nothing about the charge: the service is asked.
+        {"[]", false, "ZHIFUJIEGUOCHAXUNZHONG", "", true},
     };
+    service_.answer(kRelationPath, R"({"result":true,"code":32})");
     size_t sent = 0;
     for (const BuyCase& c : cases) {
         SCOPED_TRACE(c.answer);
@@ -41,9 +46,13 @@ TEST_F(PurchaseTest, BuyingWithARedPacketReportsTheServersVerdict) {
         int bought = -1;
         http()->httpBuyBookWithRedPacket(31, 4002, [&](int bookId) { bought = bookId; });
         ASSERT_TRUE(settle(kRedPacketPayPath, ++sent));
-        EXPECT_EQ(c.bought ? 4002 : -1, bought);
         EXPECT_EQ(c.toastKey != nullptr ? text(c.toastKey) : std::string(c.toastText),
                   toastShown());
+        if (c.asksTheService) {
+            ASSERT_TRUE(pumpUntil([] { return Toast::GetInstance()->getQueueSize() >= 2; }));
+            EXPECT_EQ(texts({"ZHIFUJIEGUOCHAXUNZHONG", "BUY_FAIL"}), toastsInOrder());
+        }
+        EXPECT_EQ(c.bought ? 4002 : -1, bought);
     }
     purchasetest::Request request = service_.last(kRedPacketPayPath);
     EXPECT_EQ("POST", request.method);
@@ -53,7 +62,7 @@ TEST_F(PurchaseTest, BuyingWithARedPacketReportsTheServersVerdict) {
                                                   {"couponId", "31"},
                                                   {"memberId", "77"},
                                                   {"resource", App::m_resource}}),
-              request.params);
+              withoutRequestId(request));
 }
 
 TEST_F(PurchaseTest, BuyingWithTheBalanceSendsOnlyAnExplicitShortBalanceToTheRecharge) {
@@ -61,18 +70,21 @@ TEST_F(PurchaseTest, BuyingWithTheBalanceSendsOnlyAnExplicitShortBalanceToTheRec
         const char* answer;
         int bought;
         bool shortOfMoney;
-        bool failToast;
+        const char* toastKey;
     };
     const std::vector<Case> cases = {
-        {R"({"code":0})", 4003, false, false},
-        {R"({"code":-1})", -1, true, false},
-        {R"({"code":2})", -1, false, true},
+        {R"({"code":0})", 4003, false, ""},
+        {R"({"code":-1})", -1, true, ""},
+        {R"({"code":2})", -1, false, "BUY_FAIL"},
         // Without a readable code nothing is known about the balance: a failed purchase, not a
         // reason to ask the member for more money.
-        {"{}", -1, false, true},
-        {R"({"code":"-1"})", -1, false, true},
-        {"not json", -1, false, false},
+        {"{}", -1, false, "BUY_FAIL"},
+        {R"({"code":"-1"})", -1, false, "BUY_FAIL"},
+        // An unreadable answer says nothing about the charge: the service is asked, and here
+        // the book is not the member's.
+        {"not json", -1, false, "ZHIFUJIEGUOCHAXUNZHONG"},
     };
+    service_.answer(kRelationPath, R"({"result":true,"code":32})");
     size_t sent = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
@@ -85,7 +97,11 @@ TEST_F(PurchaseTest, BuyingWithTheBalanceSendsOnlyAnExplicitShortBalanceToTheRec
         ASSERT_TRUE(settle(kBalancePayPath, ++sent));
         EXPECT_EQ(c.bought, bought);
         EXPECT_EQ(c.shortOfMoney, shortOfMoney);
-        EXPECT_EQ(c.failToast ? text("BUY_FAIL") : std::string(), toastShown());
+        EXPECT_EQ(*c.toastKey != '\0' ? text(c.toastKey) : std::string(), toastShown());
+        if (std::string(c.toastKey) == "ZHIFUJIEGUOCHAXUNZHONG") {
+            ASSERT_TRUE(pumpUntil([] { return Toast::GetInstance()->getQueueSize() >= 2; }));
+            EXPECT_EQ(texts({"ZHIFUJIEGUOCHAXUNZHONG", "BUY_FAIL"}), toastsInOrder());
+        }
     }
     purchasetest::Request request = service_.last(kBalancePayPath);
     EXPECT_EQ((std::map<std::string, std::string>{{"bookId", "4003"},
@@ -97,20 +113,25 @@ TEST_F(PurchaseTest, BuyingWithTheBalanceSendsOnlyAnExplicitShortBalanceToTheRec
                                                   {"payType", "2"},
                                                   {"promotionsId", ""},
                                                   {"resource", App::m_resource}}),
-              request.params);
+              withoutRequestId(request));
 }
 
-TEST_F(PurchaseTest, UnreachablePurchaseToastsAFailedPurchase) {
+// Without any answer a purchase may or may not have been charged: the member hears that the
+// service is asked, and then, as it cannot be reached either, that nobody can tell yet.
+TEST_F(PurchaseTest, UnreachablePurchaseSaysItAsksAndThatTheOutcomeIsUnknown) {
     unreachable();
     bool called = false;
-    http()->httpBuyBookWithRedPacket(1, 2, [&](int) { called = true; });
-    ASSERT_TRUE(pumpUntil([] { return !toastShown().empty(); }));
-    EXPECT_EQ(text("BUY_FAIL"), toastShown());
-    Toast::GetInstance()->dropNode();
-    http()->httpBuyBookWithOutRedPacket(
-        2, [&](int) { called = true; }, [&] { called = true; });
-    ASSERT_TRUE(pumpUntil([] { return !toastShown().empty(); }));
-    EXPECT_EQ(text("BUY_FAIL"), toastShown());
+    for (bool withRedPacket : {true, false}) {
+        SCOPED_TRACE(withRedPacket ? "red packet" : "balance");
+        Toast::GetInstance()->dropNode();
+        if (withRedPacket)
+            http()->httpBuyBookWithRedPacket(1, 2, [&](int) { called = true; });
+        else
+            http()->httpBuyBookWithOutRedPacket(
+                2, [&](int) { called = true; }, [&] { called = true; });
+        ASSERT_TRUE(pumpUntil([] { return Toast::GetInstance()->getQueueSize() >= 2; }));
+        EXPECT_EQ(texts({"ZHIFUJIEGUOCHAXUNZHONG", "ZHIFUJIEGUOWEIZHI"}), toastsInOrder());
+    }
     EXPECT_FALSE(called);
 }
 
@@ -132,7 +153,7 @@ TEST_F(PurchaseTest, RentingSucceedsOnCodesZeroAndFourOnly) {
                                                   {"memberId", "77"},
                                                   {"payType", "2"},
                                                   {"resource", App::m_resource}}),
-              service_.last(kRentPath).params);
+              withoutRequestId(service_.last(kRentPath)));
 }
 
 TEST_F(PurchaseTest, GuestCannotRent) {

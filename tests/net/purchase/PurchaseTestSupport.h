@@ -70,6 +70,35 @@ protected:
     }
 
     static std::string toastShown() { return Toast::GetInstance()->getCurrentText(); }
+
+    /// Every toast waiting, in the order shown, each moved off the screen in turn.
+    static std::vector<std::string> toastsInOrder() {
+        std::vector<std::string> seen;
+        Toast* toast = Toast::GetInstance();
+        while (toast->getQueueSize() > 0 && seen.size() < 8) {
+            seen.push_back(toast->getCurrentText());
+            size_t before = toast->getQueueSize();
+            toast->handOver(nullptr);
+            pumpUntil([&] { return toast->getQueueSize() < before; });
+        }
+        return seen;
+    }
+
+    /// The display texts of some keys.
+    static std::vector<std::string> texts(const std::vector<std::string>& keys) {
+        std::vector<std::string> shown;
+        for (const std::string& key : keys)
+            shown.push_back(App::getString(key.c_str()));
+        return shown;
+    }
+
+    /// The parameters of a money call without its request id (new on every call), which must
+    /// be there.
+    static std::map<std::string, std::string> withoutRequestId(Request request) {
+        EXPECT_EQ(32u, request.params["requestId"].size());
+        request.params.erase("requestId");
+        return request.params;
+    }
     static std::string text(const char* key) { return App::getString(key); }
 
     static void stepFrames(int frames) {

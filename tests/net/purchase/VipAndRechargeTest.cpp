@@ -260,21 +260,27 @@ TEST_F(PayVipTest, RefusedPaymentChangesNothingButClosesTheOverlay) {
               events_);
 }
 
-TEST_F(PayVipTest, UnreadableOrLostAnswerToastsAndReleasesAnyOverlay) {
-    service_.answer(kGatewayPath, "<html>busy</html>");
-    http()->httpMyMoneyPayVip(0, 3, 1200);
-    ASSERT_TRUE(settle(kGatewayPath));
-    EXPECT_EQ(text("NETEXCEPTION"), toastShown());
-    EXPECT_EQ((std::vector<std::pair<std::string, int>>{{"removeHttpWaitingLayer", 0}}), events_);
-
-    Toast::GetInstance()->dropNode();
-    events_.clear();
-    unreachable();
-    http()->httpMyMoneyPayVip(0, 3, 1200);
-    ASSERT_TRUE(pumpUntil([&] { return !events_.empty(); }));
-    EXPECT_EQ(text("NETEXCEPTION"), toastShown());
-    EXPECT_EQ((std::vector<std::pair<std::string, int>>{{"removeHttpWaitingLayer", 0}}), events_);
-    EXPECT_EQ(800, User::getInstance()->getMoney());
+// An unreadable or lost answer may hide a card paid: the member hears so, the service is asked
+// (here it cannot tell either), and the overlay goes; nothing is stored from a guess.
+TEST_F(PayVipTest, UnreadableOrLostAnswerSaysSoAsksTheServiceAndReleasesAnyOverlay) {
+    for (bool reachable : {true, false}) {
+        SCOPED_TRACE(reachable ? "unreadable answer" : "no answer");
+        Toast::GetInstance()->dropNode();
+        events_.clear();
+        if (reachable)
+            service_.answer(kGatewayPath, "<html>busy</html>");
+        else
+            unreachable();
+        http()->httpMyMoneyPayVip(0, 3, 1200);
+        ASSERT_TRUE(pumpUntil([&] { return !events_.empty(); }));
+        EXPECT_EQ(text("ZHIFUJIEGUOCHAXUNZHONG"), toastShown());
+        EXPECT_EQ(2u, Toast::GetInstance()->getQueueSize()) << "then that nobody can tell";
+        EXPECT_EQ((std::vector<std::pair<std::string, int>>{{"removeHttpWaitingLayer", 0}}),
+                  events_);
+        EXPECT_EQ(1u, service_.count(kCheckVipPath)) << "asked once, when it could be reached";
+        EXPECT_EQ(800, User::getInstance()->getMoney());
+        EXPECT_FALSE(User::getInstance()->getVip());
+    }
 }
 
 TEST_F(PurchaseTest, OrderStateHandsOverTheOrderOrExplains) {

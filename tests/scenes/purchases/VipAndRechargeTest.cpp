@@ -93,7 +93,9 @@ TEST_F(VipCardTest, ARefusedBalancePaymentSaysSoAndADoneOneRunsTheOpenersCallbac
     EXPECT_EQ(balance, serviceBalance());
     ASSERT_EQ(3u, BuyVip::getInstance()->getCardCount()) << "the offer stays for another try";
 
-    // The trial card is within the balance.
+    // The trial card is within the balance, and the member hears that it was bought.
+    ui().advance(4);
+    ui().drain();
     User::getInstance()->setMoney(balance);
     ASSERT_TRUE(openCards());
     ASSERT_TRUE(choose("FileNode_1"));
@@ -106,6 +108,8 @@ TEST_F(VipCardTest, ARefusedBalancePaymentSaysSoAndADoneOneRunsTheOpenersCallbac
     EXPECT_EQ(std::vector<std::string>{""}, doneReplies_);
     EXPECT_EQ(balance - 290, serviceBalance());
     EXPECT_TRUE(User::getInstance()->getVip());
+    EXPECT_TRUE(ui().waitUntil(
+        [this] { return ui().toast() == text("GOUMAIHUIYUANCHENGGONG"); }, "the word"));
 }
 
 TEST_F(VipCardTest, AHostPaymentIsAnsweredOnTheHostsThreadAndFinishesOnTheRenderThread) {

@@ -33,6 +33,12 @@ MAX_VOICE = 2 << 20
 MAX_VOICE_SECONDS = 600
 # The id a route takes from its path: a decimal number of at most nine digits.
 ID = "<int(max=999999999):id>"
+# The app's id of one money request (one tap): letters, digits, '-' and '_'.
+REQUEST_ID = re.compile(r"[A-Za-z0-9_-]{1,64}")
+# Refuses a request whose id is unusable in each money call's own terms: no purchase ("result"
+# false, "code" 2), no card ("status" 0).
+REQUEST_ID_REFUSAL = {"result": False, "code": 2, "status": 0, "desc": "请求编号无效",
+                      "errorMessage": "请求编号无效"}
 
 # Relation bits of a member to a book, as the book detail scene reads them.
 READ_BEFORE, VIP_LIBRARY, BOUGHT, VIP_READABLE, FREE, RENTED, RENT_ENDED = 1, 2, 8, 16, 32, 128, 256
@@ -135,6 +141,38 @@ class Api:
         path = os.path.join(self.settings.books_dir, book.package + ".zip")
         return path if os.path.isfile(path) else None
 
+    def _kept_answer(self, request, member_id, route, handle):
+        """Runs a money request once per request id (form member "requestId"); a request
+        without one is run as it comes, as older apps send none."""
+        request_id = request.text("requestId").strip()
+        if not request_id:
+            return handle()
+        if member_id is None or not REQUEST_ID.fullmatch(request_id):
+            return json_answer(REQUEST_ID_REFUSAL)
+
+        def compute():
+            answer = handle()
+            return answer.status, answer.body
+
+        kept = self.store.answer_once(request_id, member_id, route, compute)
+        if kept is None:
+            return json_answer(REQUEST_ID_REFUSAL)
+        return json_answer(kept[1], kept[0])
+
+    def _once(self, route, handler):
+        def handle(request):
+            member = self._member(request)
+            return self._kept_answer(request, member["id"] if member else None, route,
+                                     lambda: handler(request))
+        return handle
+
+    def _once_in_gateway(self, method, operation):
+        def handle(member, content, request):
+            return self._kept_answer(request, member["id"], method,
+                                     lambda: operation(member, content))
+        handle.wants_request = True
+        return handle
+
     def _route(self, methods, path, handler):
         self.router.add(methods, PREFIX + path, handler)
 
@@ -170,9 +208,9 @@ class Api:
         # Money.
         r(["GET"], "order/queryMemberAmount.do", self.balance)
         r(["GET"], "coupon_corvin/getActiveCouponList.do", self.red_packets)
-        r(["POST"], "coupon_corvin/pay", self.buy_with_red_packet)
-        r(["POST"], "balancePay/pay", self.buy_with_balance)
-        r(["POST"], "annualcard/pay", self.rent)
+        r(["POST"], "coupon_corvin/pay", self._once("coupon_corvin/pay", self.buy_with_red_packet))
+        r(["POST"], "balancePay/pay", self._once("balancePay/pay", self.buy_with_balance))
+        r(["POST"], "annualcard/pay", self._once("annualcard/pay", self.rent))
         r(["POST"], "order/NewQueryAmountList.do", self.recharge_offers)
         r(["POST"], "annualcard/CheckVipIdentity", self.check_vip)
         r(["POST"], "order/QueryOrderStatusnew.do", self.order_state)
@@ -184,7 +222,8 @@ class Api:
             "tarnwick.member.signInStatus": self.sign_in_status,
             "tarnwick.member.getMyStudy": self.my_study,
             "tarnwick.pay.selVipInfo": self.vip_info,
-            "tarnwick.applepay.BalancePayVip": self.pay_vip,
+            "tarnwick.applepay.BalancePayVip": self._once_in_gateway(
+                "tarnwick.applepay.BalancePayVip", self.pay_vip),
         }
         # Files.
         add = self.router.add
@@ -696,6 +735,8 @@ class Api:
         member = self.store.member(number) if number else None
         if member is None:
             return _fail_status("会员不存在")
+        if getattr(operation, "wants_request", False):
+            return operation(member, content, request)
         return operation(member, content)
 
     def sign_in_status(self, member, content):

@@ -8,6 +8,7 @@ per member), so a repeated or concurrent request cannot charge twice.
 
 import hashlib
 import hmac
+import json
 import os
 import secrets
 import sqlite3
@@ -26,7 +27,7 @@ CODE_ATTEMPTS = 5
 SAMPLE_WEIXIN = "wx_sample_13800"
 # Raised whenever the tables or the sample data change: a stored database of another version is
 # set aside and the service starts fresh, so that it never serves half-old sample data.
-DATA_VERSION = 3
+DATA_VERSION = 4
 
 SCHEMA = """
 CREATE TABLE IF NOT EXISTS members (
@@ -98,6 +99,14 @@ CREATE TABLE IF NOT EXISTS payments (
     channel TEXT NOT NULL,
     time INTEGER NOT NULL
 );
+CREATE TABLE IF NOT EXISTS requests (
+    request_id TEXT PRIMARY KEY,
+    member_id INTEGER NOT NULL,
+    route TEXT NOT NULL,
+    status INTEGER NOT NULL,
+    answer TEXT NOT NULL,
+    time INTEGER NOT NULL
+);
 CREATE TABLE IF NOT EXISTS comments (
     id INTEGER PRIMARY KEY AUTOINCREMENT,
     book_id INTEGER NOT NULL,
@@ -166,6 +175,9 @@ class Store:
     def __init__(self, path, clock=time.time, fresh=False):
         self._clock = clock
         self._lock = threading.Lock()
+        # Held across a kept-answer lookup, the money move and the keeping, so that two copies
+        # of one request arriving at once are applied once.
+        self._once_lock = threading.Lock()
         self.started_fresh = path == ":memory:"
         if path != ":memory:":
             if fresh:
@@ -208,6 +220,26 @@ class Store:
     def close(self):
         with self._lock:
             self._db.close()
+
+    def answer_once(self, request_id, member_id, route, compute):
+        """The answer of a money request with the app's request id: the first request runs
+        compute() -> (status, body) and its answer is kept; a repeat (the app's copy of a
+        request whose answer was lost) gets the kept answer and moves nothing. An id kept for
+        another member or route answers None."""
+        with self._once_lock:
+            row = self._run(lambda db: db.execute(
+                "SELECT * FROM requests WHERE request_id = ?", (request_id,)).fetchone())
+            if row is not None:
+                if row["member_id"] != member_id or row["route"] != route:
+                    return None
+                return row["status"], json.loads(row["answer"])
+            status, body = compute()
+            self._run(lambda db: db.execute(
+                "INSERT INTO requests (request_id, member_id, route, status, answer, time)"
+                " VALUES (?, ?, ?, ?, ?, ?)",
+                (request_id, member_id, route, status, json.dumps(body, ensure_ascii=False),
+                 self.now())))
+            return status, body
 
     def _run(self, work):
         """Runs work(db) as one transaction under the lock."""

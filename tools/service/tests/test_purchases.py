@@ -194,6 +194,63 @@ class VipCards(unittest.TestCase):
         _, plain = service.get("Study/newStudyBuyOrRent", memberId=member, resource="android")
         self.assertEqual({"102", "104"}, {e["bookId"] for e in plain["data"]})
 
+    def test_a_money_request_sent_again_with_its_request_id_is_applied_once(self):
+        guest = service.funded_member("again1", offer_id=3)  # 50 yuan
+        member = str(guest)
+        card = {"memberId": member, "chargePlatformName": "android",
+                "chargePlatformTypeStr": "0", "resource": "android", "cardType": "1"}
+
+        def pay_card(request_id):
+            return service.gateway("tarnwick.applepay.BalancePayVip", card,
+                                   requestId=request_id)
+
+        def buy_book(request_id, book_id="104"):
+            return service.post("balancePay/pay", bookId=book_id, memberId=member,
+                                resource="android", chargePlatformName="android",
+                                chargePlatformType="0", goodsType="1", promotionsId="",
+                                orderMessage="", payType="2", requestId=request_id)[1]
+
+        first = pay_card("tap-1")
+        self.assertEqual(1, first["status"])
+        # The copies of one tap, one after another and eight at once, answer the first answer.
+        self.assertEqual(first, pay_card("tap-1"))
+        copies = []
+        threads = [threading.Thread(target=lambda: copies.append(pay_card("tap-2")))
+                   for _ in range(8)]
+        for thread in threads:
+            thread.start()
+        for thread in threads:
+            thread.join()
+        self.assertEqual(1, len({str(c) for c in copies}), copies)
+        self.assertEqual(5000 - 2 * 290, fen(service.balance(guest)))
+        state = service.post("annualcard/CheckVipIdentity", memberId=member)[1]
+        self.assertEqual((2, 14 * 86400), (state["times"],
+                                           state["expireTime"] - state["startTime"]))
+
+        # A refusal is kept as well: the copy of a tap that found the balance short stays short
+        # after a recharge; a new tap pays.
+        self.assertEqual(0, service.gateway("tarnwick.applepay.BalancePayVip",
+                                            dict(card, cardType="3"),
+                                            requestId="tap-3")["status"])
+        bought = buy_book("tap-4")
+        self.assertEqual(0, bought["code"])
+        self.assertEqual(bought, buy_book("tap-4"))
+        self.assertEqual(5000 - 2 * 290 - 500, fen(service.balance(guest)))
+
+        # An id is one member's one request: another route, another member or a malformed id
+        # is refused and moves nothing.
+        other = service.funded_member("again2", offer_id=3)
+        refusals = [
+            buy_book("tap-1", "105")["code"],
+            service.gateway("tarnwick.applepay.BalancePayVip", dict(card, memberId=str(other)),
+                            requestId="tap-1")["status"],
+            buy_book("x" * 65, "105")["code"],
+            buy_book("tap 5", "105")["code"],
+        ]
+        self.assertEqual([2, 0, 2, 2], refusals)
+        self.assertEqual(5000 - 2 * 290 - 500, fen(service.balance(guest)))
+        self.assertEqual(5000, fen(service.balance(other)))
+
     def test_card_bought_on_the_payment_screen(self):
         guest = service.funded_member("vip2")
         settled = service.post("pay/settle.do", memberid=str(guest), contenttpye="card",
