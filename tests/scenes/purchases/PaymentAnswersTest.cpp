@@ -1,8 +1,6 @@
 // WeChat recharges whose answers cannot be taken at their word: the stand-in host losing its own
 // settlement's answer, and a host that answers one order "failed" and then "paid".
 
-#include <httplib.h>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,19 +30,6 @@ protected:
             return false;
         pastGuards();
         return tapAndDrain("pay_btn");
-    }
-
-    // Settles an order on the service as the host's payment screen would.
-    bool settleOnTheService(const std::string& orderId) {
-        std::string base = ui().serverBase();
-        httplib::Client service("127.0.0.1", std::stoi(base.substr(base.rfind(':') + 1)));
-        httplib::Params form = {{"memberid", std::to_string(App::getMemberId())},
-                                {"contenttpye", "recharge"},
-                                {"paytype", "2"},
-                                {"channel", "wxpay"},
-                                {"orderid", orderId}};
-        httplib::Result answer = service.Post("/tarnwick-server/pay/settle.do", form);
-        return answer && answer->body.find("\"result\":true") != std::string::npos;
     }
 
     bool toastShows(const std::string& wanted) {
@@ -86,14 +71,9 @@ TEST_F(WeChatRechargeTest, AContradictoryAnswerIsSettledByTheServicesBalance) {
         SCOPED_TRACE(c.name);
         const int before = serviceBalance();
         if (c.creditedOnTheService) {
-            ASSERT_TRUE(settleOnTheService(c.orderId));
+            ASSERT_TRUE(settleOnTheService("recharge", 2, c.orderId));
         }
-        ASSERT_TRUE(host::HostScript::reset());
-        const std::string order = std::string(R"(,"orderid":")") + c.orderId + "\"}";
-        for (const char* call : {R"({"call":"5")", R"({"call":"4")", R"({"call":"3")"}) {
-            host::HostScript::scriptReply("newWeixinPay", "CrossPlatformCallback", call + order, "",
-                                          10);
-        }
+        answerWeChatWith({"5", "4", "3"}, c.orderId);
         ASSERT_TRUE(payTheSecondOffer());
         EXPECT_TRUE(toastShows(text(c.toastKey)));
         ui().drain();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <httplib.h>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -78,6 +80,32 @@ protected:
         ui().waitUntil([&fen] { return fen.has_value(); }, "balance");
         ui().drain();
         return fen.value_or(-1);
+    }
+
+    /// Settles a payment order on the service as the host's payment screen would: a "recharge"
+    /// of an offer id or a "card" of a card type. True when the service took it.
+    bool settleOnTheService(const std::string& kind, int item, const std::string& orderId) {
+        std::string base = ui().serverBase();
+        httplib::Client service("127.0.0.1", std::stoi(base.substr(base.rfind(':') + 1)));
+        httplib::Params form = {{"memberid", std::to_string(App::getMemberId())},
+                                {"contenttpye", kind},
+                                {"paytype", std::to_string(item)},
+                                {"channel", "wxpay"},
+                                {"orderid", orderId}};
+        httplib::Result answer = service.Post("/tarnwick-server/pay/settle.do", form);
+        return answer && answer->body.find("\"result\":true") != std::string::npos;
+    }
+
+    /// Has the stand-in host answer its next WeChat payment with these replies ("call" 5, 3 or
+    /// 4, in this order) for one order, instead of its own screen.
+    static void answerWeChatWith(const std::vector<const char*>& calls,
+                                 const std::string& orderId) {
+        host::HostScript::reset();
+        for (const char* call : calls) {
+            host::HostScript::scriptReply(
+                "newWeixinPay", "CrossPlatformCallback",
+                std::string(R"({"call":")") + call + R"(","orderid":")" + orderId + "\"}", "", 10);
+        }
     }
 
     /// The red packets the service holds now (App's list, refreshed).

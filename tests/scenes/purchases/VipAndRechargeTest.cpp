@@ -108,8 +108,8 @@ TEST_F(VipCardTest, ARefusedBalancePaymentSaysSoAndADoneOneRunsTheOpenersCallbac
     EXPECT_EQ(std::vector<std::string>{""}, doneReplies_);
     EXPECT_EQ(balance - 290, serviceBalance());
     EXPECT_TRUE(User::getInstance()->getVip());
-    EXPECT_TRUE(ui().waitUntil(
-        [this] { return ui().toast() == text("GOUMAIHUIYUANCHENGGONG"); }, "the word"));
+    EXPECT_TRUE(ui().waitUntil([this] { return ui().toast() == text("GOUMAIHUIYUANCHENGGONG"); },
+                               "the word"));
 }
 
 TEST_F(VipCardTest, AHostPaymentIsAnsweredOnTheHostsThreadAndFinishesOnTheRenderThread) {
@@ -131,6 +131,28 @@ TEST_F(VipCardTest, AHostPaymentIsAnsweredOnTheHostsThreadAndFinishesOnTheRender
     EXPECT_EQ("alipay", record["paytype"]);
     EXPECT_EQ("0", MRWLayer::getFileValue("VIP_WEEK2", "0")) << "the stage marks start again";
     EXPECT_EQ(0u, BuyVip::getInstance()->getCardCount()) << "the offer was dropped";
+}
+
+// A WeChat card answered "failed" and then "paid" for one order is the member's when the
+// service has it, and is said so once; the second answer changes nothing.
+TEST_F(VipCardTest, AWeChatCardAnsweredFailedThenPaidIsBoughtWhenTheServiceHasIt) {
+    ASSERT_TRUE(logIn());
+    bool checked = false;
+    AppHttp::getInstance()->httpCheckVIP(nullptr, [&checked](bool) { checked = true; });
+    ASSERT_TRUE(ui().waitUntil([&checked] { return checked; }, "the VIP state"));
+    ASSERT_TRUE(settleOnTheService("card", 1, "Wcardfailedpaid"));
+    answerWeChatWith({"5", "4", "3"}, "Wcardfailedpaid");
+    ASSERT_TRUE(openCards());
+    ASSERT_TRUE(choose("FileNode_1"));  // the trial card
+    EXPECT_EQ(2, BuyVip::getInstance()->payType) << "paid through WeChat";
+    pastGuards();
+    ASSERT_TRUE(ui().tap("Button_3"));
+    ASSERT_TRUE(ui().waitUntil([this] { return !doneReplies_.empty(); }, "the payment", 30));
+    EXPECT_TRUE(ui().waitUntil([this] { return ui().toast() == text("GOUMAIHUIYUANCHENGGONG"); },
+                               "the word"));
+    ui().drain();
+    EXPECT_EQ(1u, doneReplies_.size());
+    EXPECT_TRUE(User::getInstance()->getVip());
 }
 
 using RechargeTest = PurchaseTest;
