@@ -470,7 +470,7 @@ class Api:
                 "bookPress": book.press, "bookName": book.name, "remainTime": 0}
 
     def store_page(self, request):
-        castle = catalogue.CASTLE_BY_ID.get(request.args["id"])
+        castle = catalogue.STORE_BY_ID.get(request.args["id"])
         page = request.integer("page", 1)
         size = request.integer("pagesize", 8)
         if castle is None:
@@ -507,7 +507,7 @@ class Api:
         code = 0
         if book.book_id in self.store.read_books(member["id"]):
             code |= READ_BEFORE
-        if book.vip:
+        if book.vip and book.library:
             code |= VIP_LIBRARY
         if self.store.bought(member["id"], book.book_id):
             code |= BOUGHT

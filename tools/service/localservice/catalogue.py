@@ -1,7 +1,13 @@
 """The sample catalogue: castles (which are also the stores), books, VIP cards, recharge offers.
 
 Every book points at a package made by the book maker ("feature", "games", ...); several books
-may share one package. Prices are in fen. A book with `vip` True can be rented with a VIP card.
+may share one package. Prices are in fen. A book with `vip` True can be rented with a VIP card;
+`library` False keeps such a book out of the VIP library (the card does not open it by itself,
+so the detail page offers to rent it).
+
+The castles of the book city are stores; the home scene's train leads to seven more stores of
+their own kinds (new books, recommended, picture books, the Vodi Vovu series, free books, five
+stars, the VIP library), listed in TRAIN_STORES.
 """
 
 from dataclasses import dataclass, field
@@ -29,6 +35,7 @@ class Book:
     pages: int = 8
     score: float = 4.5
     vip: bool = True
+    library: bool = True  # with vip: in the VIP library
     new: bool = False
     color: tuple = (245, 150, 60, 255)
 
@@ -103,10 +110,31 @@ def _books():
                           pages=_PACKAGE_PAGES["games"],
                           score=4.2, vip=True, new=(i == 0),
                           color=_PALETTE[(i + 2) % len(_PALETTE)]))
-    books.append(Book(301, "缺页的书", "broken", 0, 0, introduction="包里少了图片和声音。",
+    books += _vodi_vovu_books()
+    # Two books of the repair shop: their packages are the damaged samples, which the player's
+    # tests open; the parents read why they are there.
+    books.append(Book(301, "缺页的书", "broken", 0, 0,
+                      introduction="这本书正在修补：有几页的图画和声音还没有补好，"
+                                   "先翻翻看，补好后再来读完整的故事。",
                       vip=False, color=(150, 150, 150, 255)))
-    books.append(Book(302, "读不懂的书", "malformed", 0, 0, introduction="描述文件不是 JSON。",
+    books.append(Book(302, "读不懂的书", "malformed", 0, 0,
+                      introduction="这本书正在重新装订，暂时还打不开，请先读读别的书吧。",
                       vip=False, color=(120, 120, 120, 255)))
+    return books
+
+
+def _vodi_vovu_books():
+    """The Vodi Vovu series, the store of its own on the train. The last one is a VIP book
+    outside the VIP library: a VIP member rents it from its detail page."""
+    titles = [("Vodi和Vovu去野餐", 0), ("Vodi的红雨伞", 390), ("Vovu学游泳", 590),
+              ("Vodi和Vovu的生日会", 790), ("Vovu种太阳花", 290), ("Vodi和Vovu看星星", 990)]
+    books = []
+    for i, (name, price) in enumerate(titles):
+        books.append(Book(151 + i, name, "feature", price, max(price * 2, 600),
+                          author="Vodi Vovu工作室", press="星光出版社",
+                          introduction=_INTRODUCTION % name, pages=_PACKAGE_PAGES["feature"],
+                          score=4.0 + (i % 3) * 0.3, vip=(i % 2 == 1), library=(i != 5),
+                          new=(i < 2), color=_PALETTE[(i + 3) % len(_PALETTE)]))
     return books
 
 
@@ -123,6 +151,34 @@ CASTLES = [
     Castle(6, "晚安剧场", 0, (170, 120, 220, 255), tuple(range(141, 149))),
 ]
 CASTLE_BY_ID = {castle.castle_id: castle for castle in CASTLES}
+
+# The VIP book outside the VIP library (see _vodi_vovu_books).
+RENTABLE_VIP_BOOK = 156
+
+
+def _in_vip_library(book):
+    return book.vip and book.library
+
+
+def _catalogue_ids(keep):
+    return tuple(b for b in sorted(BOOKS) if b < 300 and keep(BOOKS[b]))
+
+
+# The stores of the home scene's train, with the names the app gives them.
+TRAIN_STORES = [
+    Castle(20, "新书上架", 0, (245, 150, 60, 255), _catalogue_ids(lambda b: b.new)),
+    # Well-liked books that are not yet among the five-star ones.
+    Castle(21, "推荐", 0, (110, 190, 90, 255),
+           _catalogue_ids(lambda b: 4.2 <= b.score < 4.6)),
+    Castle(22, "绘本", 0, (90, 160, 230, 255), tuple(range(101, 119)) + tuple(range(141, 147))),
+    Castle(23, "Vodi Vovu书店", 0, (230, 90, 80, 255), tuple(range(151, 157))),
+    Castle(50, "限时免费", 0, (250, 210, 70, 255), _FREE),
+    Castle(51, "五星好评", 0, (170, 120, 220, 255),
+           _catalogue_ids(lambda b: b.score >= 4.6 and b.book_id < 200)),
+    Castle(100, "VIP专属书店", 0, (245, 150, 60, 255), _catalogue_ids(_in_vip_library)),
+]
+# Every store by its id: the castles and the train's stores.
+STORE_BY_ID = {store.castle_id: store for store in CASTLES + TRAIN_STORES}
 
 # Three cards: a week's trial, the month at the price the card offer shows with its former
 # price struck through (29 yuan), and the year.

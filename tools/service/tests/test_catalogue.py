@@ -119,6 +119,78 @@ class StorePages(unittest.TestCase):
         self.assertNotEqual(0, self.page(1, 0)["code"])
 
 
+def whole_store(store):
+    answer = service.get("castle/%d" % store, page=1, pagesize=100, resource="android",
+                         memberId=member(), visitFrom="0")[1]
+    return answer
+
+
+def book_record(book_id):
+    return service.get("store/book/%d" % book_id, memberId=member(), resource="android")[1]["data"]
+
+
+class TrainStores(unittest.TestCase):
+    """Every carriage of the home scene's train opens a store with books of its own kind."""
+
+    def test_each_train_store_has_books_of_its_kind(self):
+        vip_member = service.funded_member("train-vip", offer_id=3)
+        service.post("/service/vip-days", memberId=str(vip_member), days="30")
+
+        def in_vip_library(book):
+            return 2 & service.get("member/newWhatIsTheRelationshipBetweenUserAndBook",
+                                   memberId=vip_member, bookId=book["bookId"],
+                                   resource="android")[1]["code"]
+
+        kinds = [
+            (20, "new", lambda book: book["isNewTarnWick"] == 1),
+            (21, "recommended", lambda book: 4.2 <= book_record(book["bookId"])["avgScore"] < 4.6),
+            (22, "picture books", lambda book: book["bookAuthor"] != "游戏小屋"),
+            (23, "the Vodi Vovu series", lambda book: book["bookAuthor"] == "Vodi Vovu工作室"),
+            (50, "free", lambda book: fen(book["bookPrice"]) == 0),
+            (51, "five stars", lambda book: book_record(book["bookId"])["avgScore"] >= 4.6),
+            (100, "the VIP library", in_vip_library),
+        ]
+        seen = {}
+        for store, kind, belongs in kinds:
+            with self.subTest(store=store, kind=kind):
+                answer = whole_store(store)
+                self.assertEqual(0, answer["code"], answer)
+                ids = [book["bookId"] for book in answer["data"]]
+                self.assertGreaterEqual(len(ids), 6)
+                self.assertEqual(len(ids), answer["totalCount"])
+                self.assertEqual([], [book["bookId"] for book in answer["data"]
+                                      if not belongs(book)], "books not of the store's kind")
+                seen[store] = tuple(ids)
+        self.assertEqual(len(seen), len(set(seen.values())), "no two stores alike")
+
+    def test_texts_shown_to_parents_say_nothing_of_files(self):
+        shown = set()
+        for store in [c["castleId"] for c in service.get(
+                "castle", memberId=member(), page=1, pagesize=1000,
+                resource="android")[1]["data"]] + [20, 21, 22, 23, 50, 51, 100]:
+            shown.update(book["bookId"] for book in whole_store(store)["data"])
+        self.assertIn(301, shown, "the repair shop's books stay for the player's failures")
+        for book_id in sorted(shown):
+            introduction = book_record(book_id)["bookIntroduction"]
+            with self.subTest(book=book_id, introduction=introduction):
+                self.assertTrue(introduction)
+                for word in ("JSON", "json", "描述文件", "包里", "package", "zip"):
+                    self.assertNotIn(word, introduction)
+
+    def test_a_vip_book_outside_the_vip_library_is_rented_from_its_page(self):
+        vip_member = service.funded_member("rent-box", offer_id=3)
+        service.post("/service/vip-days", memberId=str(vip_member), days="30")
+        self.assertEqual(1, book_record(156)["isVip"])
+        relation = service.get("member/newWhatIsTheRelationshipBetweenUserAndBook",
+                               memberId=vip_member, bookId=156, resource="android")[1]["code"]
+        self.assertEqual((16, 0, 0), (relation & 16, relation & 2, relation & 8),
+                         "readable with the card, outside the library, not bought")
+        self.assertEqual(0, service.post("annualcard/pay", memberId=str(vip_member),
+                                         bookId="156", resource="android",
+                                         payType="2")[1]["code"])
+        self.assertNotIn(156, [b["bookId"] for b in whole_store(100)["data"]])
+
+
 class BookInformation(unittest.TestCase):
     def test_book_information_and_its_files(self):
         _, answer = service.get("store/book/101", memberId=member(), resource="android")
