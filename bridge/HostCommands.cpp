@@ -43,9 +43,19 @@ int textToInt(const std::string& text) {
     return std::atoi(text.c_str());
 }
 
+// A screen command from the host. A book opened from the scene now shown left that scene's own
+// record on top of the back stack, for leaving the book by going back; the host's command after
+// the reading takes that place instead, so going back from where the command leads does not
+// show the same scene again.
 void navigate(int scene) {
     ControlScene* scenes = ControlScene::getInstance();
-    scenes->replaceScene(scenes->getCurrentScene(), scenes->getSceneInfo(scene), true);
+    SceneInfo* current = scenes->getCurrentScene();
+    const bool openerOnTop = current != nullptr && current->getName() != NULLSCENE &&
+                             scenes->getFromScene(false) == current;
+    if (openerOnTop)
+        scenes->getFromScene(true);
+    if (!scenes->replaceScene(current, scenes->getSceneInfo(scene), true) && openerOnTop)
+        scenes->pushCurrentScene(current);  // refused: the stack stays as it was
 }
 
 // Replies that carry payment data are secret as a whole; the rest only in their secret members.

@@ -3,8 +3,11 @@
 // touchable sprites, drags the draggable ones to their targets, and writes a PNG of each page and
 // a contact sheet of them all.
 //
-// book_player [--window] [--screenshot last.png] [--out DIR] [BOOK_FOLDER]
+// book_player [--window] [--frames N] [--screenshot last.png] [--out DIR] [BOOK]
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +33,85 @@
 namespace {
 
 constexpr float kFrame = 1.0f / 60;
+constexpr const char* kBooksFolder = "build/default/books/";
+
+constexpr const char* kUsage =
+    "usage: book_player [--window] [--frames N] [--screenshot PNG] [--out DIR] [BOOK]\n"
+    "Plays a picture book: headless it turns every page, plays the games and writes a PNG of\n"
+    "each page and a contact sheet to DIR (default build/default/book-run); with --window a\n"
+    "person plays it.\n"
+    "\n"
+    "  BOOK              a sample book made by the book maker (feature, the default; games;\n"
+    "                    broken), or a book folder: the one holding json.txt, or the one\n"
+    "                    holding Iphone1334/\n"
+    "  --window          play in a window (where a display exists)\n"
+    "  --frames N        window: end after N frames\n"
+    "  --screenshot PNG  the last frame as PNG\n"
+    "  --out DIR         where the pages' PNGs go\n"
+    "  --help            this text\n";
+
+struct Arguments {
+    bool window = false;
+    unsigned frames = 0;
+    std::string screenshot;
+    std::string out = "build/default/book-run";
+    std::string book = "feature";
+    bool help = false;
+};
+
+// The command line, or the one line that says what is wrong with it.
+std::optional<Arguments> parseArguments(int argc, char** argv, std::string& wrong) {
+    Arguments args;
+    bool named = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc && std::string(argv[i + 1]).rfind("--", 0) != 0;
+        if (arg == "--help" || arg == "-h") {
+            args.help = true;
+        } else if (arg == "--window") {
+            args.window = true;
+        } else if (arg == "--out" || arg == "--screenshot") {
+            if (!hasValue) {
+                wrong = arg + " needs a path";
+                return std::nullopt;
+            }
+            (arg == "--out" ? args.out : args.screenshot) = argv[++i];
+        } else if (arg == "--frames") {
+            char* end = nullptr;
+            const std::string value = hasValue ? argv[++i] : "";
+            const long frames = std::strtol(value.c_str(), &end, 10);
+            if (value.empty() || *end != '\0' || frames < 0) {
+                wrong = "--frames needs a whole number of frames, 0 or more, not \"" + value + "\"";
+                return std::nullopt;
+            }
+            args.frames = static_cast<unsigned>(frames);
+        } else if (arg.rfind("-", 0) == 0) {
+            wrong = "unknown option \"" + arg + "\"";
+            return std::nullopt;
+        } else if (named) {
+            wrong = "one book at a time: \"" + args.book + "\" and \"" + arg + "\"";
+            return std::nullopt;
+        } else {
+            args.book = arg;
+            named = true;
+        }
+    }
+    return args;
+}
+
+// The folder holding the book's json.txt: a sample book's name, the folder itself, or the
+// folder that holds its Iphone1334/. Empty when there is none.
+std::string bookFolder(const std::string& book) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path given(book);
+    for (const fs::path& candidate :
+         {given, given / "Iphone1334", fs::path(kBooksFolder) / book / "Iphone1334"}) {
+        if (fs::is_regular_file(candidate / "json.txt", error))
+            return candidate.string();
+    }
+    return "";
+}
 
 struct Run {
     engine::AppWindow window;
@@ -141,18 +223,30 @@ int finish(Run& run, int status) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    engine::AppWindow::CommandLine options = engine::AppWindow::parseCommandLine(argc, argv);
-    std::string book = "build/default/books/feature/Iphone1334";
-    std::string out = "build/default/book-run";
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg == "--out" && i + 1 < argc)
-            out = argv[++i];
-        else if (arg == "--screenshot" || arg == "--frames")
-            ++i;
-        else if (arg.rfind("--", 0) != 0)
-            book = arg;
+    std::string wrong;
+    const std::optional<Arguments> args = parseArguments(argc, argv, wrong);
+    if (!args) {
+        std::fprintf(stderr, "book_player: %s; see book_player --help\n", wrong.c_str());
+        return 2;
     }
+    if (args->help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    const std::string book = bookFolder(args->book);
+    if (book.empty()) {
+        std::fprintf(stderr,
+                     "book_player: no book at \"%s\": name a sample book (feature, games, "
+                     "broken; made by tools/bookmaker/bookmaker.py --out %s) or the folder that "
+                     "holds a book's json.txt\n",
+                     args->book.c_str(), kBooksFolder);
+        return 2;
+    }
+    engine::AppWindow::CommandLine options;
+    options.window = args->window;
+    options.frames = args->frames;
+    options.screenshot = args->screenshot;
+    const std::string out = args->out;
     Run run;
     run.out = out;
     engine::AppWindow::Options windowOptions;
@@ -174,7 +268,10 @@ int main(int argc, char** argv) {
     parser->setBookEndCallBack([]() { std::printf("book end\n"); });
     int code = parser->bookJsonParser(book, 0.818f, 0.96f, "android");
     if (code != 0) {
-        std::printf("cannot open %s: code %d\n", book.c_str(), code);
+        std::printf(
+            "cannot open the book in %s (its json.txt cannot be read as a book, code "
+            "%d): make it again with tools/bookmaker/bookmaker.py\n",
+            book.c_str(), code);
         return finish(run, 1);
     }
     std::printf("playing %s (%d pages)\n", book.c_str(), parser->bookData().getPages());

@@ -274,6 +274,74 @@ TEST_F(BridgeServicesTest, BookDetailCommandSetsTheIdAsTextAndNavigates) {
     engine::Director::getInstance()->reset();
 }
 
+// A book opened from a scene leaves that scene on top of the back stack; the host's screen
+// command at the end of the reading takes its place, so going back afterwards leads where going
+// back from the opener led (the store for the detail page, the home scene for the shelf).
+TEST_F(BridgeServicesTest, ScreenCommandAfterAReadingTakesTheOpenersPlaceOnTheBackStack) {
+    bridge::HostCommands::setTargets({});
+    ControlScene* scenes = ControlScene::getInstance();
+    const struct {
+        const char* name;
+        MySceneName opener;
+        const char* command;
+        MySceneName shown;
+        std::vector<MySceneName> stack;
+    } cases[] = {
+        {"detail page, read to the end",
+         BookInfoScene,
+         R"({"scene":"7","id":"201"})",
+         BookInfoScene,
+         {IndexScene, BookCityCHILD}},
+        {"detail page, left early",
+         BookInfoScene,
+         R"({"scene":"1"})",
+         BookRoomScene,
+         {IndexScene, BookCityCHILD, BookInfoScene}},
+        {"shelf, left early",
+         BookRoomScene,
+         R"({"scene":"1"})",
+         BookRoomScene,
+         {IndexScene, BookCityCHILD}},
+        {"shelf, read to the end",
+         BookRoomScene,
+         R"({"scene":"7","id":"201"})",
+         BookInfoScene,
+         {IndexScene, BookCityCHILD, BookRoomScene}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        scenes->reset();
+        scenes->pushCurrentScene(scenes->getSceneInfo(IndexScene));
+        ASSERT_TRUE(scenes->replaceScene(scenes->getSceneInfo(BookCityCHILD),
+                                         scenes->getSceneInfo(c.opener), true));
+        ControlScene::end();
+        scenes->pushCurrentScene(scenes->getSceneInfo(c.opener));  // as opening a book does
+        deliver(c.command);
+        pump();
+        EXPECT_EQ(scenes->getTargetScene(), scenes->getSceneInfo(c.shown));
+        std::vector<MySceneName> stack;
+        for (SceneInfo* entry : scenes->getSceneStack())
+            stack.push_back(entry->getName());
+        EXPECT_EQ(stack, c.stack);
+        for (int i = 0; i < 100; ++i)
+            engine::Director::getInstance()->stepFrame(1.0f / 60);
+    }
+    // Refused (a switch still running): the opener stays on the stack for going back.
+    scenes->reset();
+    scenes->pushCurrentScene(scenes->getSceneInfo(BookCityCHILD));
+    ASSERT_TRUE(scenes->replaceScene(scenes->getSceneInfo(BookCityCHILD),
+                                     scenes->getSceneInfo(BookInfoScene), true));
+    scenes->pushCurrentScene(scenes->getSceneInfo(BookInfoScene));
+    deliver(R"({"scene":"1"})");
+    pump();
+    ASSERT_EQ(scenes->getSceneStack().size(), 2u);
+    EXPECT_EQ(scenes->getSceneStack().back(), scenes->getSceneInfo(BookInfoScene));
+    for (int i = 0; i < 100; ++i)
+        engine::Director::getInstance()->stepFrame(1.0f / 60);
+    scenes->reset();
+    engine::Director::getInstance()->reset();
+}
+
 // A forced log-out changes the account only on the render thread, and then shows the parents'
 // centre.
 TEST_F(BridgeServicesTest, ForcedLogOutRunsWholeOnTheRenderThread) {

@@ -3,6 +3,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -51,7 +52,7 @@ public:
                     R"("memberCity":"杭州","memberProvince":"浙江","balanceAmount":"12.5"}})",
                     "application/json");
             } else {
-                res.set_content(R"({"result":false,"errorMessage":"密码错误"})",
+                res.set_content(R"({"result":false,"errorMessage":"账号或密码错误"})",
                                 "application/json");
             }
         });
@@ -186,7 +187,10 @@ TEST_F(HostBehaviourTest, LogInSignsInAgainstTheServiceAndAnswersTheTask) {
     EXPECT_EQ(hostLogText().find("s3cret!"), std::string::npos);
 }
 
-TEST_F(HostBehaviourTest, LogInFailuresAnswerTheTaskWithAFailure) {
+// A refused or failed log-in answers the task with a failure, and the host's log-in screen says
+// why on the app's screen (a toast through zanduToast, before the answer) and in the host's log;
+// a screen the user closed says nothing.
+TEST_F(HostBehaviourTest, LogInFailuresAnswerTheTaskWithAFailureAndSayWhy) {
     FakeService service;
     struct Case {
         const char* name;
@@ -194,12 +198,16 @@ TEST_F(HostBehaviourTest, LogInFailuresAnswerTheTaskWithAFailure) {
         std::string account;
         const char* member;
         const char* expected;
+        const char* shown;
     } cases[] = {
-        {"wrong password", service.url(), "mum", "errorMessage", "密码错误"},
-        {"no account: the user closed the screen", service.url(), "", "cancel", "1"},
-        {"no service", "", "mum", "errorMessage", nullptr},
+        {"wrong password", service.url(), "mum", "errorMessage", "账号或密码错误",
+         "账号或密码错误"},
+        {"no account: the user closed the screen", service.url(), "", "cancel", "1", nullptr},
+        {"no service", "", "mum", "errorMessage", "无法连接服务器，请检查网络后再试",
+         "无法连接服务器，请检查网络后再试"},
     };
     size_t nth = 0;
+    size_t toasts = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         HostScript::setSetting("zandu.service.url", c.url);
@@ -211,13 +219,55 @@ TEST_F(HostBehaviourTest, LogInFailuresAnswerTheTaskWithAFailure) {
         rapidjson::Document answer = parse(reply->args[0]);
         EXPECT_EQ(jsonText(answer, "call"), "2");
         EXPECT_EQ(jsonText(answer, "task"), "8");
-        if (c.expected) {
-            EXPECT_EQ(jsonText(answer, c.member), c.expected);
-        } else {
-            EXPECT_NE(jsonText(answer, c.member), "<none>");
+        EXPECT_EQ(jsonText(answer, c.member), c.expected);
+        ASSERT_TRUE(HostScript::awaitIdle(10000));
+        std::vector<std::string> shown;
+        for (const ReceivedCall& call : recorder_.calls())
+            if (call.name == "zanduToast")
+                shown.push_back(call.args[0]);
+        if (c.shown == nullptr) {
+            EXPECT_EQ(shown.size(), toasts) << "nothing shown";
+            continue;
         }
+        ASSERT_EQ(shown.size(), ++toasts);
+        EXPECT_EQ(shown.back(), c.shown);
+        EXPECT_NE(hostLogText().find(std::string("log-in screen shows: ") + c.shown),
+                  std::string::npos);
+        std::vector<ReceivedCall> calls = recorder_.calls();
+        auto toast = std::find_if(calls.rbegin(), calls.rend(), [](const ReceivedCall& call) {
+            return call.name == "zanduToast";
+        });
+        auto answered = std::find_if(calls.rbegin(), calls.rend(), [](const ReceivedCall& call) {
+            return call.name == "CrossPlatformCallback";
+        });
+        EXPECT_GT(toast - calls.rbegin(), answered - calls.rbegin()) << "shown before the answer";
     }
     EXPECT_EQ(service.requests().size(), 1u);  // the missing account never reached the service
+}
+
+// When the reading screen ends, the host brings the app back: to the detail page of a book read
+// to its end, to the bookshelf when the text names no book (left early, or not opened).
+TEST_F(HostBehaviourTest, EndOfReadingBringsTheAppBackByAScreenCommand) {
+    const struct {
+        const char* finished;
+        const char* command;
+    } cases[] = {
+        {R"({"bookid":"201","type":"1"})", R"({"scene":"7","id":"201"})"},
+        {"", R"({"scene":"1"})"},
+        {"not json", R"({"scene":"1"})"},
+        {R"({"bookid":"","type":"1"})", R"({"scene":"1"})"},
+    };
+    size_t nth = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.finished);
+        callJson("finishActivity", c.finished);
+        std::optional<ReceivedCall> command = recorder_.waitFor("CrossPlatformCallback", nth++);
+        ASSERT_TRUE(command);
+        EXPECT_NE(command->thread, std::this_thread::get_id());
+        EXPECT_EQ(command->args[0], c.command);
+    }
+    ASSERT_TRUE(HostScript::awaitIdle(10000));
+    EXPECT_EQ(recorder_.calls().size(), std::size(cases)) << "one command per reading";
 }
 
 TEST_F(HostBehaviourTest, AlipayAnswersItsTaskAndRechargeAlsoReportsThroughThePayResult) {

@@ -105,20 +105,55 @@ def build_book(source, out):
     return folder, archive
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--out", required=True)
+class UsageError(Exception):
+    """A command line that cannot be run: the message says what is wrong and what to do."""
+
+
+class _Parser(argparse.ArgumentParser):
+    def error(self, message):
+        raise UsageError(message)
+
+
+def _sample_names(samples):
+    if not os.path.isdir(samples):
+        raise UsageError("no sample folder at %s: give the folder of the book sources with "
+                         "--samples" % samples)
+    return sorted(d for d in os.listdir(samples)
+                  if os.path.isfile(os.path.join(samples, d, "media.json")))
+
+
+def _run(argv):
+    parser = _Parser(description=__doc__.splitlines()[0])
+    parser.add_argument("--out", required=True, help="folder for the books and their .zip")
     parser.add_argument("--samples", default=os.path.join(
-        os.path.dirname(os.path.abspath(__file__)), "..", "..", "samples", "books"))
-    parser.add_argument("books", nargs="*")
-    args = parser.parse_args()
-    names = args.books or sorted(d for d in os.listdir(args.samples)
-                                 if os.path.isfile(os.path.join(args.samples, d, "media.json")))
-    os.makedirs(args.out, exist_ok=True)
-    for name in names:
+        os.path.dirname(os.path.abspath(__file__)), "..", "..", "samples", "books"),
+        help="folder of the book sources (default samples/books)")
+    parser.add_argument("books", nargs="*", help="the sample books to make (default: all)")
+    args = parser.parse_args(argv)
+    known = _sample_names(args.samples)
+    unknown = [name for name in args.books if name not in known]
+    if unknown:
+        raise UsageError("no sample book %s in %s: the books are %s" % (
+            ", ".join('"%s"' % name for name in unknown), os.path.normpath(args.samples),
+            ", ".join(known)))
+    try:
+        os.makedirs(args.out, exist_ok=True)
+    except OSError as error:
+        raise UsageError("the folder %s cannot be made (%s): give a writable folder with --out"
+                         % (args.out, error.strerror or error))
+    for name in args.books or known:
         folder, archive = build_book(os.path.join(args.samples, name), args.out)
         print("book %s: %s (%s)" % (name, folder, archive))
+    return 0
+
+
+def main(argv=None):
+    try:
+        return _run(argv)
+    except UsageError as error:
+        print("bookmaker: %s; see bookmaker.py --help" % error, file=sys.stderr)
+        return 2
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

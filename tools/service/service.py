@@ -12,8 +12,10 @@ See docs/service.md for the routes and every setting.
 """
 
 import argparse
+import errno
 import os
 import signal
+import sqlite3
 import sys
 
 sys.dont_write_bytecode = True
@@ -31,11 +33,36 @@ def env(name, fallback):
     return value if value else fallback
 
 
+class UsageError(Exception):
+    """A setting that cannot be run with: the message says what is wrong and what to do."""
+
+
+class _Parser(argparse.ArgumentParser):
+    def error(self, message):
+        raise UsageError(message)
+
+
+def _whole(low, what):
+    def read(text):
+        try:
+            value = int(text)
+        except ValueError:
+            raise argparse.ArgumentTypeError("%s must be a whole number, not %r" % (what, text))
+        if value < low:
+            raise argparse.ArgumentTypeError("%s must be %d or more, not %d" % (what, low, value))
+        return value
+    return read
+
+
 def parse(argv):
     default_books = os.path.join(ROOT, "build", "default", "books")
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser = _Parser(description=__doc__.splitlines()[0])
+    port = _whole(0, "the port")
+    balance = _whole(0, "the balance in fen")
+    rate = _whole(0, "the download rate")
+    threads = _whole(1, "the number of threads")
     parser.add_argument("--host", default="127.0.0.1", help="address to bind (loopback)")
-    parser.add_argument("--port", type=int, default=int(env("ZANDU_SERVICE_PORT", "0")),
+    parser.add_argument("--port", type=port, default=env("ZANDU_SERVICE_PORT", "0"),
                         help="port, 0 for any free port")
     parser.add_argument("--books", default=env("ZANDU_SERVICE_BOOKS", default_books),
                         help="folder of the book maker's <name>.zip packages")
@@ -46,7 +73,7 @@ def parse(argv):
                         help="delete the stored state first and start from the sample data")
     parser.add_argument("--account", default=env("ZANDU_ACCOUNT", ""),
                         help="name of the seeded member account (password: ZANDU_PASSWORD)")
-    parser.add_argument("--balance", type=int, default=int(env("ZANDU_SERVICE_BALANCE", "5000")),
+    parser.add_argument("--balance", type=balance, default=env("ZANDU_SERVICE_BALANCE", "5000"),
                         help="the seeded account's starting balance in fen")
     parser.add_argument("--gateway-key", default=env("ZANDU_GATEWAY_KEY", "tarnwk"))
     parser.add_argument("--gateway-sign", default=env("ZANDU_GATEWAY_SIGN", "523"))
@@ -56,10 +83,10 @@ def parse(argv):
                         help="address written into answers (default: the bound address)")
     parser.add_argument("--sms-outbox", default=env("ZANDU_SERVICE_SMS_OUTBOX", ""),
                         help="file that receives verification codes as 'phone code' lines")
-    parser.add_argument("--download-rate", type=int,
-                        default=int(env("ZANDU_SERVICE_DOWNLOAD_RATE", "0")),
+    parser.add_argument("--download-rate", type=rate,
+                        default=env("ZANDU_SERVICE_DOWNLOAD_RATE", "0"),
                         help="bytes per second for file answers, 0 for no limit")
-    parser.add_argument("--threads", type=int, default=int(env("ZANDU_SERVICE_THREADS", "16")),
+    parser.add_argument("--threads", type=threads, default=env("ZANDU_SERVICE_THREADS", "16"),
                         help="worker threads answering requests")
     return parser.parse_args(argv)
 
@@ -68,16 +95,44 @@ def _stop(signum, frame):
     raise KeyboardInterrupt
 
 
+def _open_store(options):
+    try:
+        if options.db != ":memory:":
+            os.makedirs(os.path.dirname(os.path.abspath(options.db)), exist_ok=True)
+        return Store(options.db, fresh=options.fresh)
+    except (OSError, sqlite3.Error) as error:
+        raise UsageError("the database %s cannot be opened for writing (%s): give a writable "
+                         "file with --db, or :memory:" % (options.db, error))
+
+
+def _open_server(options, router):
+    try:
+        return http.Server((options.host, options.port), router, options.download_rate,
+                           options.threads)
+    except OSError as error:
+        if error.errno == errno.EADDRINUSE:
+            raise UsageError("port %d on %s is in use (is a service already running?): stop "
+                             "it, or choose another with --port (0 for any free port)"
+                             % (options.port, options.host))
+        raise UsageError("cannot listen on %s port %d (%s): choose another --host or --port"
+                         % (options.host, options.port, error.strerror or error))
+
+
 def main(argv=None):
+    try:
+        return _run(argv)
+    except UsageError as error:
+        print("service: %s; see service.py --help" % error, file=sys.stderr)
+        return 2
+
+
+def _run(argv):
     options = parse(argv)
     password = os.environ.get("ZANDU_PASSWORD", "")
     if options.account and not password:
-        print("service: ZANDU_ACCOUNT is set but ZANDU_PASSWORD is empty; refusing to seed an "
-              "account without a password", file=sys.stderr)
-        return 2
-    if options.db != ":memory:":
-        os.makedirs(os.path.dirname(os.path.abspath(options.db)), exist_ok=True)
-    store = Store(options.db, fresh=options.fresh)
+        raise UsageError("ZANDU_ACCOUNT is set but ZANDU_PASSWORD is empty: set the seeded "
+                         "account's password in ZANDU_PASSWORD")
+    store = _open_store(options)
     if options.db != ":memory:":
         print("service: %s state in %s" % ("fresh" if store.started_fresh else "kept",
                                             options.db), file=sys.stderr, flush=True)
@@ -85,8 +140,11 @@ def main(argv=None):
     settings = api.Settings(options.books, "", options.gateway_key, options.gateway_sign,
                             options.app_version, options.sms_outbox or None)
     service = api.Api(store, settings)
-    server = http.Server((options.host, options.port), service.router, options.download_rate,
-                         max(1, options.threads))
+    try:
+        server = _open_server(options, service.router)
+    except UsageError:
+        store.close()
+        raise
     host, port = server.address[:2]
     address = "http://%s:%d" % (host, port)
     settings.public_url = (options.public_url or address).rstrip("/")

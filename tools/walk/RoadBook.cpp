@@ -140,9 +140,8 @@ std::string escaped(const std::string& text) {
 }
 
 // The player's return button on the last page: the player goes back to the start scene and the
-// host is told which book was finished. Ending the reading screen is the host activity's part,
-// which the stand-in host leaves undone, so the walk does it: back to the scene that opened
-// the book, as the book's own list box does.
+// host is told which book was finished; the host ends its reading screen and brings the app back
+// to the book's detail page, where the reading began.
 bool leaveBook(Walker& w, Road& road) {
     engine::Node* quit = menuItem(PQ::PageLayer::kQuitTag);
     if (quit == nullptr || !uiprobe::visible(quit))
@@ -157,10 +156,8 @@ bool leaveBook(Walker& w, Road& road) {
         host::HostScript::lastCall("finishActivity").find(escaped(finished)) == std::string::npos)
         return w.fail("expected the host told " + finished + "; it was told " +
                       host::HostScript::lastCall("finishActivity"));
-    ControlScene::getInstance()->backFromScene();
     if (!reach(w, BookInfoScene, "the detail page after the book"))
         return false;
-    ControlScene::end();
     w.advance(0.5);
     w.note("the host was told " + finished);
     return expectText(w, "the read button", shownText(w, "duliyuedu", "the read button"),

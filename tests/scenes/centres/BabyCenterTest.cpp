@@ -390,8 +390,9 @@ TEST_F(HostedBaby, ANewPortraitIsTakenOnlyForTheChildAskedAndShowsOnceItsFileIsT
     EXPECT_EQ("", User::getInstance()->getChild(child)->getPath());
     EXPECT_FALSE(User::getInstance()->hasChild(77)) << "no record is made for another id";
 
-    // The host's own answer echoes the request: the new path is taken, and the picture shows
-    // once the host has written it.
+    // The host's own answer echoes the request once it has written the photo there (no service
+    // is configured here, so it stays on the device): the new path is taken and the picture
+    // shows at the next portrait refresh.
     ASSERT_TRUE(host::HostScript::reset());
     host::HostScript::setClock(ui().clock().steadyMilliseconds());
     ASSERT_TRUE(ui().tap("goPhoto"));
@@ -401,8 +402,7 @@ TEST_F(HostedBaby, ANewPortraitIsTakenOnlyForTheChildAskedAndShowsOnceItsFileIsT
     const std::string path = User::getInstance()->getChild(child)->getPath();
     EXPECT_EQ(0u, path.find(User::getDataDir() + "/" + std::to_string(child) + "/"));
     EXPECT_TRUE(toastShows(App::getString("SHANGCHUANTOUXIANGCHEGNGONG")));
-    stdfs::copy_file(
-        engine::FileUtils::getInstance()->fullPathForFilename("other/headportaitdefult.png"), path);
+    EXPECT_TRUE(stdfs::is_regular_file(path)) << "the host wrote the photo where it was asked";
     ui().advance(2.1);
     EXPECT_EQ(path, ui().picture("goPhoto"));
 }

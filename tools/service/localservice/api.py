@@ -30,6 +30,7 @@ MAX_TEXT = 500
 MAX_PAGE = 1_000_000
 MAX_CONTENT = 64 * 1024
 MAX_VOICE = 2 << 20
+MAX_AVATAR = 2 << 20
 MAX_VOICE_SECONDS = 600
 # The id a route takes from its path: a decimal number of at most nine digits.
 ID = "<int(max=999999999):id>"
@@ -184,6 +185,7 @@ class Api:
         r(["POST"], "children/addChildren.do", self.add_child)
         r(["POST"], "children/deleteChildren.do", self.delete_child)
         r(["POST"], "children/updateChildren.do", self.update_child)
+        r(["POST"], "children/uploadHeadImage.do", self.upload_avatar)
         # The app posts the registration so that the password stays out of URLs and logs.
         r(["GET", "POST"], "coupon_corvin/createCouponBusiness.do", self.register)
         r(["POST"], "member/updateMemberInfo.do", self.update_member)
@@ -230,6 +232,7 @@ class Api:
         add(["GET"], "/files/covers/" + ID + ".png", self.cover)
         add(["GET"], "/files/castles/" + ID + ".png", self.castle_picture)
         add(["GET"], "/files/avatars/" + ID + ".png", self.avatar)
+        add(["GET"], "/files/children/" + ID + ".png", self.child_avatar)
         add(["GET"], "/files/pictures/notice.png", lambda request: bytes_answer(
             art.notice(NOTICE_TITLE, NOTICE_PICTURE_TEXT), "image/png"))
         add(["GET"], "/files/voice/" + ID + ".mp3", self.voice)
@@ -329,10 +332,41 @@ class Api:
         if member is None:
             return _fail_code("会员不存在")
         data = [{"childrenId": row["id"], "childrenSex": row["sex"], "childrenName": row["name"],
-                 "childrenBirth": row["birth"],
-                 "avatarUrl": self.url("/files/avatars/%d.png" % row["id"])}
+                 "childrenBirth": row["birth"], "avatarUrl": self._child_avatar_url(row["id"])}
                 for row in self.store.children(member["id"])]
         return json_answer({"code": 0, "data": data})
+
+    def _child_avatar_url(self, child_id):
+        version = self.store.avatar_version(child_id)
+        if version is None:
+            return self.url("/files/avatars/%d.png" % child_id)
+        # The version makes a new portrait a new address, so no cache keeps the old one.
+        return self.url("/files/children/%d.png?v=%d" % (child_id, version))
+
+    def upload_avatar(self, request):
+        """The host's photo of a child (memberId, childrenId, the picture as the multipart part
+        "file", PNG or JPEG up to 2 MiB): the children list names it from now on."""
+        member = self._member(request)
+        child_id = request.integer("childrenId")
+        if member is None or child_id is None or not self.store.child_of(member["id"],
+                                                                         child_id):
+            return _fail_code("宝贝不存在")
+        upload = request.files.get("file")
+        picture = upload.read(MAX_AVATAR + 1) if upload is not None else b""
+        if not picture or len(picture) > MAX_AVATAR:
+            return _fail_code("没有收到照片")
+        if not (picture.startswith(b"\x89PNG\r\n\x1a\n") or picture.startswith(b"\xff\xd8\xff")):
+            return _fail_code("照片应为PNG或JPEG图片")
+        self.store.set_avatar(child_id, picture)
+        return json_answer({"code": 0, "desc": "success",
+                            "avatarUrl": self._child_avatar_url(child_id)})
+
+    def child_avatar(self, request):
+        picture = self.store.avatar_picture(request.args["id"])
+        if picture is None:
+            return json_answer({"code": 404, "desc": "no such portrait"}, 404)
+        kind = "image/png" if picture.startswith(b"\x89PNG") else "image/jpeg"
+        return bytes_answer(picture, kind)
 
     def _child_values(self, request):
         name = _clip(request.text("childrenName"))

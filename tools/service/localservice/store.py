@@ -130,6 +130,11 @@ CREATE TABLE IF NOT EXISTS readings (
     seconds INTEGER NOT NULL,
     UNIQUE (member_id, child_id, book_id, start)
 );
+CREATE TABLE IF NOT EXISTS avatars (
+    child_id INTEGER PRIMARY KEY REFERENCES children(id),
+    picture BLOB NOT NULL,
+    version INTEGER NOT NULL
+);
 CREATE TABLE IF NOT EXISTS downloads (
     member_id INTEGER NOT NULL,
     book_id INTEGER NOT NULL,
@@ -460,9 +465,37 @@ class Store:
         return self._run(work)
 
     def delete_child(self, member_id, child_id):
-        return self._run(lambda db: db.execute(
-            "DELETE FROM children WHERE id = ? AND member_id = ?",
-            (child_id, member_id)).rowcount == 1)
+        def work(db):
+            if db.execute("DELETE FROM children WHERE id = ? AND member_id = ?",
+                          (child_id, member_id)).rowcount != 1:
+                return False
+            db.execute("DELETE FROM avatars WHERE child_id = ?", (child_id,))
+            return True
+
+        return self._run(work)
+
+    def set_avatar(self, child_id, picture):
+        """Keeps the child's uploaded portrait; returns its version (1 for the first)."""
+
+        def work(db):
+            row = db.execute("SELECT version FROM avatars WHERE child_id = ?",
+                             (child_id,)).fetchone()
+            version = 1 if row is None else row[0] + 1
+            db.execute("INSERT OR REPLACE INTO avatars (child_id, picture, version)"
+                       " VALUES (?, ?, ?)", (child_id, picture, version))
+            return version
+
+        return self._run(work)
+
+    def avatar_version(self, child_id):
+        row = self._run(lambda db: db.execute(
+            "SELECT version FROM avatars WHERE child_id = ?", (child_id,)).fetchone())
+        return None if row is None else row[0]
+
+    def avatar_picture(self, child_id):
+        row = self._run(lambda db: db.execute(
+            "SELECT picture FROM avatars WHERE child_id = ?", (child_id,)).fetchone())
+        return None if row is None else bytes(row[0])
 
     def update_child(self, child_id, name, sex, birth):
         return self._run(lambda db: db.execute(

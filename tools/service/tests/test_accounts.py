@@ -185,6 +185,46 @@ class GuestsChildrenAndMemberData(unittest.TestCase):
             "children/childrenList.do", memberId=member, resource="android")[1]["data"]]
         self.assertEqual(["一一", "三三", "四四"], names)
 
+    def test_an_uploaded_photo_is_the_childs_portrait_on_the_next_list(self):
+        member = str(service.post("member/TouristRegister", equipmentCode="dev-photo",
+                                  resource="android")[1]["memberId"])
+        child = str(service.post("children/addChildren.do", memberId=member,
+                                 childrenName="小满", childrenSex="1",
+                                 childrenBirth="2021-05-06", resource="android")[1]["childrenId"])
+
+        def listed_url():
+            return service.post("children/childrenList.do", memberId=member,
+                                resource="android")[1]["data"][0]["avatarUrl"]
+
+        def upload(member_id, picture, child_id=child):
+            return service.post_multipart(
+                "/tarnwick-server/children/uploadHeadImage.do",
+                {"memberId": member_id, "childrenId": child_id, "resource": "android"},
+                {"file": ("head.png", picture)})[1]
+
+        drawn = listed_url()
+        photo = b"\x89PNG\r\n\x1a\n" + b"first photo"
+        stranger = str(service.post("member/TouristRegister", equipmentCode="dev-photo-2",
+                                    resource="android")[1]["memberId"])
+        refusals = [("another member's child", stranger, photo, child),
+                    ("no such child", member, photo, "999999"),
+                    ("not a picture", member, b"GIF89a...", child),
+                    ("no picture", member, b"", child)]
+        for name, member_id, picture, child_id in refusals:
+            with self.subTest(name):
+                self.assertNotEqual(0, upload(member_id, picture, child_id)["code"])
+        self.assertEqual(drawn, listed_url(), "refusals change nothing")
+
+        answer = upload(member, photo)
+        self.assertEqual(0, answer["code"])
+        self.assertEqual(answer["avatarUrl"], listed_url())
+        self.assertNotEqual(drawn, listed_url())
+        self.assertEqual((200, photo), service.raw(listed_url())[0::2])
+        second = b"\x89PNG\r\n\x1a\n" + b"second photo"
+        upload(member, second)
+        self.assertNotEqual(answer["avatarUrl"], listed_url(), "a new photo is a new address")
+        self.assertEqual(second, service.raw(listed_url())[2])
+
     def test_bad_child_values_are_refused(self):
         for sex, name in (("3", "x"), ("1", ""), ("one", "x")):
             with self.subTest(sex=sex, name=name):

@@ -33,6 +33,9 @@ public final class AppActivity {
 
     private AppActivity() {}
 
+    /** The member id the app last told the host (setUser4MemberId), "-999" for nobody. */
+    static String memberIdText() { return memberId; }
+
     private static void loadNativeLibrary() {
         String library = HostSettings.get(HostSettings.LIBRARY, "zandu");
         if (library.isEmpty() || library.equals("none")) {
@@ -534,12 +537,26 @@ public final class AppActivity {
         }
     }
 
-    public static void UpImage(int a, String b, int c, String okKey, String errKey) {
-        HostScript.Call call = enter("UpImage",
-            "(ILjava/lang/String;ILjava/lang/String;Ljava/lang/String;)V", a, b, c, okKey, errKey);
-        if (!call.scripted()) {
-            unsupportedKeyRequest("UpImage", errKey);
+    /**
+     * Uploads the picture at `path` as the portrait of child `childId` of member `memberId`:
+     * the ok key gets the portrait's address at the service, the error key the reason.
+     */
+    public static void UpImage(
+        int childId, String path, int memberId, String okKey, String errKey) {
+        HostScript.Call call =
+            enter("UpImage", "(ILjava/lang/String;ILjava/lang/String;Ljava/lang/String;)V", childId,
+                path, memberId, okKey, errKey);
+        if (call.scripted()) {
+            return;
         }
+        HostThreads.worker(() -> {
+            try {
+                String url = AvatarScreen.upload(childId, new File(path), memberId);
+                answerKey(okKey, url);
+            } catch (AvatarScreen.UploadError e) {
+                answerKey(errKey, e.getMessage());
+            }
+        });
     }
 
     // Host methods the native side has wrappers for but never calls: recorded and logged only.
@@ -717,7 +734,18 @@ public final class AppActivity {
     }
 
     public static String replaceavatarActivity(String text) {
-        return taskScreen("replaceavatarActivity", text);
+        HostScript.Call call = enterJson("replaceavatarActivity", text);
+        if (call.scripted()) {
+            return call.returnText("");
+        }
+        note("replaceavatarActivity", text);
+        if (Json.text(call.json(), "task").isEmpty()) {
+            HostLog.host("replaceavatarActivity: the request has no task, nothing to answer");
+            return "";
+        }
+        AvatarScreen.open(
+            call.json(), Math.max(0, HostSettings.getLong(HostSettings.REPLY_DELAY_MS, 0)));
+        return "";
     }
 
     public static String bindPhoneActivity(String text) {
@@ -768,7 +796,16 @@ public final class AppActivity {
 
     public static String yijianfankui(String text) { return plain("yijianfankui", text); }
 
-    public static String finishActivity(String text) { return plain("finishActivity", text); }
+    /** Ends the reading screen and brings the app back (see HostScreens.readingEnded). */
+    public static String finishActivity(String text) {
+        HostScript.Call call = enterJson("finishActivity", text);
+        if (call.scripted()) {
+            return call.returnText("");
+        }
+        note("finishActivity", text);
+        HostScreens.readingEnded(text);
+        return "";
+    }
 
     public static String gotoQQ(String text) { return plain("gotoQQ", text); }
 
@@ -861,86 +898,34 @@ public final class AppActivity {
 
     // The launcher -------------------------------------------------------------------------------
 
+    /** The launcher's entry point as well: see Launcher and LauncherOptions. */
+    public static void main(String[] args) throws InterruptedException { Launcher.main(args); }
+
     /**
-     * Starts the engine: `--frames N` runs N frames and ends (0, the default, runs until the
-     * engine stops); `--window` asks for a window, `--headless` forbids one (by default a window
-     * is used where a display exists); `--screenshot PATH` writes the last frame as PNG;
-     * `--set name=value` sets a host setting; `--demo` runs the engine's demo scene instead of
-     * the application. `--command JSON` sends a screen command through CrossPlatformCallback and
-     * `--event NAME` posts a custom event (through sendNotify4MRWStruct), both at start and in the
-     * order given, after the start command; `--home` posts "LoadSceneOverGoToIndex", with which
-     * the start scene takes a newcomer on to the home scene. `--driver PATH` loads a second
-     * native library after the app's, one that runs the frames itself (the main road's walk).
-     * The frame loop runs on the render thread "GLThread".
+     * Starts the engine with the launcher's options: the frame loop on the render thread
+     * "GLThread", then the start command and the options' commands and events in their order.
      */
-    public static void main(String[] args) throws InterruptedException {
+    static void launch(LauncherOptions options) throws InterruptedException {
         launcherMode = true;
-        int frames = 0;
-        int display = RenderThread.DISPLAY_AUTO;
-        String screenshot = "";
-        boolean demo = false;
-        java.util.List<String[]> atStart = new java.util.ArrayList<>();
-        String driver = "";
-        for (int i = 0; i < args.length; i++) {
-            boolean hasValue = i + 1 < args.length;
-            switch (args[i]) {
-                case "--frames":
-                    frames = hasValue ? Integer.parseInt(args[++i]) : 0;
-                    break;
-                case "--window":
-                    display = RenderThread.DISPLAY_WINDOW;
-                    break;
-                case "--headless":
-                    display = RenderThread.DISPLAY_HEADLESS;
-                    break;
-                case "--demo":
-                    demo = true;
-                    break;
-                case "--screenshot":
-                    screenshot = hasValue ? args[++i] : "";
-                    break;
-                case "--driver":
-                    driver = hasValue ? args[++i] : "";
-                    break;
-                case "--command":
-                    atStart.add(new String[] {"CrossPlatformCallback", hasValue ? args[++i] : ""});
-                    break;
-                case "--event":
-                    atStart.add(new String[] {"sendNotify4MRWStruct", hasValue ? args[++i] : ""});
-                    break;
-                case "--home":
-                    atStart.add(new String[] {"sendNotify4MRWStruct", "LoadSceneOverGoToIndex"});
-                    break;
-                case "--set": {
-                    String pair = hasValue ? args[++i] : "";
-                    int eq = pair.indexOf('=');
-                    if (eq > 0) {
-                        HostSettings.set(pair.substring(0, eq), pair.substring(eq + 1));
-                    }
-                    break;
-                }
-                default:
-                    System.err.println("usage: AppActivity [--frames N] [--window|--headless]"
-                        + " [--screenshot PATH] [--set name=value] [--demo] [--command JSON]"
-                        + " [--event NAME] [--home] [--driver LIBRARY]...");
-                    System.exit(2);
-            }
+        for (String[] setting : options.settings) {
+            HostSettings.set(setting[0], setting[1]);
         }
-        if (!driver.isEmpty()) {
+        if (!options.driver.isEmpty()) {
             try {
-                System.load(new File(driver).getAbsolutePath());
+                System.load(new File(options.driver).getAbsolutePath());
             } catch (Throwable t) {
-                HostLog.host("cannot load the driver " + driver + ": " + t);
+                HostLog.host("cannot load the driver " + options.driver + ": " + t);
                 System.exit(1);
             }
         }
-        RenderThread render = new RenderThread(frames, display, screenshot, demo);
+        RenderThread render =
+            new RenderThread(options.frames, options.display, options.screenshot, options.demo);
         render.start();
         String start = HostSettings.get(HostSettings.START_COMMAND);
         if (!start.isEmpty()) {
             HostThreads.ui(() -> deliver("CrossPlatformCallback", start, ""));
         }
-        for (String[] call : atStart) {
+        for (String[] call : options.atStart) {
             HostThreads.ui(() -> deliver(call[0], call[1], ""));
         }
         render.join();

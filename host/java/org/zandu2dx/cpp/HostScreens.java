@@ -12,6 +12,8 @@ import java.util.Map;
 final class HostScreens {
     private static final String ALIPAY_SUCCESS = "9000";
     private static final String ALIPAY_CANCELLED = "6001";
+    /** What the log-in screen says when the service does not answer. */
+    static final String SERVICE_UNREACHABLE = "无法连接服务器，请检查网络后再试";
 
     private HostScreens() {}
 
@@ -35,7 +37,37 @@ final class HostScreens {
     static void login(String task) {
         HostThreads.ui(() -> {
             HostLog.host("log-in screen for task " + task);
-            HostThreads.later(replyDelay(), () -> AppActivity.deliverJson(loginReply(task), false));
+            HostThreads.later(replyDelay(), () -> {
+                Map<String, Object> reply = loginReply(task);
+                String refusal = Json.text(reply, "errorMessage");
+                if (!refusal.isEmpty()) {
+                    // The log-in screen says why, as the phone's does; the app shows nothing.
+                    HostLog.host("log-in screen shows: " + refusal);
+                    AppActivity.deliver("zanduToast", refusal, "", false);
+                }
+                AppActivity.deliverJson(reply, false);
+            });
+        });
+    }
+
+    /**
+     * The reading screen has ended (finishActivity): the app goes back to the book's detail page
+     * when the text names the book that was read to its end, and to the bookshelf otherwise, by
+     * the screen commands "scene" 7 and 1.
+     */
+    static void readingEnded(String text) {
+        String bookId = Json.text(Json.parseObject(text == null ? "" : text), "bookid").trim();
+        Map<String, Object> command = new LinkedHashMap<>();
+        if (bookId.isEmpty()) {
+            command.put("scene", "1");
+        } else {
+            command.put("scene", "7");
+            command.put("id", bookId);
+        }
+        HostThreads.ui(() -> {
+            HostLog.host("reading screen ended: back to "
+                + (bookId.isEmpty() ? "the bookshelf" : "the detail page of book " + bookId));
+            AppActivity.deliverJson(command, false);
         });
     }
 
@@ -57,7 +89,8 @@ final class HostScreens {
             Object data = answer.get("data");
             if (!Boolean.TRUE.equals(answer.get("result")) || !(data instanceof Map)) {
                 Map<String, Object> refused = reply("2", task);
-                refused.put("errorMessage", Json.text(answer, "errorMessage"));
+                String message = Json.text(answer, "errorMessage");
+                refused.put("errorMessage", message.isEmpty() ? "登录失败" : message);
                 HostLog.host("log-in refused by the service");
                 return refused;
             }
@@ -78,7 +111,7 @@ final class HostScreens {
         } catch (ServiceClient.ServiceError e) {
             HostLog.host("log-in failed: " + e.getMessage());
             Map<String, Object> failed = reply("2", task);
-            failed.put("errorMessage", e.getMessage());
+            failed.put("errorMessage", SERVICE_UNREACHABLE);
             return failed;
         }
     }

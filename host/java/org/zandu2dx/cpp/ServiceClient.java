@@ -1,5 +1,6 @@
 package org.zandu2dx.cpp;
 
+import java.io.ByteArrayOutputStream;
 import java.io.IOException;
 import java.net.URI;
 import java.net.URLEncoder;
@@ -40,6 +41,49 @@ final class ServiceClient {
 
     /** POSTs the form to the service's `route` and returns the JSON object it answers. */
     static Map<String, Object> post(String route, Map<String, String> form) throws ServiceError {
+        StringBuilder body = new StringBuilder();
+        for (Map.Entry<String, String> field : form.entrySet()) {
+            if (body.length() > 0) {
+                body.append('&');
+            }
+            body.append(URLEncoder.encode(field.getKey(), StandardCharsets.UTF_8))
+                .append('=')
+                .append(URLEncoder.encode(
+                    field.getValue() == null ? "" : field.getValue(), StandardCharsets.UTF_8));
+        }
+        return send(route, "application/x-www-form-urlencoded; charset=UTF-8",
+            body.toString().getBytes(StandardCharsets.UTF_8));
+    }
+
+    /**
+     * POSTs the form with one file part (multipart/form-data) to the service's `route` and
+     * returns the JSON object it answers.
+     */
+    static Map<String, Object> postFile(String route, Map<String, String> form, String part,
+        String fileName, byte[] content) throws ServiceError {
+        String boundary = "----zandu-host-" + Long.toHexString(System.nanoTime());
+        ByteArrayOutputStream body = new ByteArrayOutputStream();
+        for (Map.Entry<String, String> field : form.entrySet()) {
+            writeText(body,
+                "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + field.getKey()
+                    + "\"\r\n\r\n" + (field.getValue() == null ? "" : field.getValue()) + "\r\n");
+        }
+        writeText(body,
+            "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + part
+                + "\"; filename=\"" + fileName + "\"\r\nContent-Type: application/octet-stream"
+                + "\r\n\r\n");
+        body.write(content, 0, content.length);
+        writeText(body, "\r\n--" + boundary + "--\r\n");
+        return send(route, "multipart/form-data; boundary=" + boundary, body.toByteArray());
+    }
+
+    private static void writeText(ByteArrayOutputStream out, String text) {
+        byte[] bytes = text.getBytes(StandardCharsets.UTF_8);
+        out.write(bytes, 0, bytes.length);
+    }
+
+    private static Map<String, Object> send(String route, String contentType, byte[] body)
+        throws ServiceError {
         String base = HostSettings.get(HostSettings.SERVICE_URL).trim();
         if (base.isEmpty()) {
             throw new ServiceError("no service is configured (" + HostSettings.SERVICE_URL + ")");
@@ -51,24 +95,13 @@ final class ServiceClient {
         if (!scheme.startsWith("http://") && !scheme.startsWith("https://")) {
             throw new ServiceError("the service address must be http or https");
         }
-        StringBuilder body = new StringBuilder();
-        for (Map.Entry<String, String> field : form.entrySet()) {
-            if (body.length() > 0) {
-                body.append('&');
-            }
-            body.append(URLEncoder.encode(field.getKey(), StandardCharsets.UTF_8))
-                .append('=')
-                .append(URLEncoder.encode(
-                    field.getValue() == null ? "" : field.getValue(), StandardCharsets.UTF_8));
-        }
         try {
             HttpRequest request =
                 HttpRequest
                     .newBuilder(URI.create(base + (route.startsWith("/") ? route : "/" + route)))
                     .timeout(REQUEST_TIMEOUT)
-                    .header("Content-Type", "application/x-www-form-urlencoded; charset=UTF-8")
-                    .POST(HttpRequest.BodyPublishers.ofString(
-                        body.toString(), StandardCharsets.UTF_8))
+                    .header("Content-Type", contentType)
+                    .POST(HttpRequest.BodyPublishers.ofByteArray(body))
                     .build();
             HttpResponse<String> response =
                 client().send(request, HttpResponse.BodyHandlers.ofString(StandardCharsets.UTF_8));
