@@ -9,7 +9,10 @@ contact sheet in the output folder.
 
   mainroad.py [--build build/default] [--out DIR] [--window|--headless] [--fresh] [--db FILE]
               [--app-data DIR] [--books DIR] [--until STEP]
-              [--frames N] [--screenshot PNG]
+              [--frames N] [--screenshot PNG] [--walk]
+
+With --window --walk the walk itself runs in the window (what a person would see, drawn into a
+real window: the window mode's own test reads a book and comes back that way).
 
 The service keeps its state in <build>/service.sqlite across runs (a purchase is still there
 the next time) and the app its own in <build>/app-data; --fresh starts both anew. Exit code:
@@ -82,6 +85,8 @@ def main():
                         help="window: end after this many frames (default: when closed)")
     parser.add_argument("--screenshot", help="window: the last frame as PNG")
     parser.add_argument("--until", help="the last step of the walk to take (default: all)")
+    parser.add_argument("--walk", action="store_true",
+                        help="window: the walk runs in the window instead of a person")
     parser.add_argument("--exit-wait", type=int, default=10,
                         help="seconds the app may take to end after its walk")
     args = parser.parse_args()
@@ -126,7 +131,12 @@ def main():
         env["ZANDU_WALK_UNTIL"] = args.until
     launch = [os.path.join(build, "zandu-launch"), "--home",
               "--set", "zandu.host.dir=" + host_dir]
-    if window:
+    walk_driver = ["--driver", os.path.join(build, "tools/libzandu_walk.so")]
+    if window and args.walk:
+        env["ENGINE_AUDIO_OUTPUT"] = "null"
+        launch += ["--window"] + walk_driver
+        print("walking the main road in a window; PNGs in %s" % out, flush=True)
+    elif window:
         launch.append("--window")
         if args.frames:
             launch += ["--frames", str(args.frames)]
@@ -135,7 +145,7 @@ def main():
         print("the app opens in a window: tap with the mouse, Escape is the back key", flush=True)
     else:
         env["ENGINE_AUDIO_OUTPUT"] = "null"
-        launch += ["--headless", "--driver", os.path.join(build, "tools/libzandu_walk.so")]
+        launch += ["--headless"] + walk_driver
         print("walking the main road headless; PNGs in %s" % out, flush=True)
 
     app_log_path = os.path.join(out, "app.log")
