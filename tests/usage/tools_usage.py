@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """The tools a newcomer runs answer --help with their usage (exit 0) and bad usage with one line
-that says what is wrong and what to do (exit 2), never with a stack trace.
+that says what is wrong and what to do (exit 2), never with a stack trace; the book player finds
+a book folder given by its absolute path.
 
   tools_usage.py --build BUILD"""
 
@@ -38,6 +39,12 @@ def cases(build, busy_port, scratch):
         ("player unknown option", player + ["--fast"], 2, "unknown option \"--fast\""),
         ("player missing book", player + [os.path.join(scratch, "no-book")], 2, "no book at"),
         ("player two books", player + ["feature", "games"], 2, "one book at a time"),
+        # A book folder given by its absolute path, the one holding Iphone1334/, is found there
+        # (and this sample cannot be read: the parser's refusal, exit 1).
+        ("player book by absolute path", player + ["--out", os.path.join(scratch, "run"),
+                                                  os.path.join(scratch, "books", "malformed")],
+         1, "cannot open the book in %s" % os.path.join(scratch, "books", "malformed",
+                                                        "Iphone1334")),
         ("book maker help", maker + ["--help"], 0, "usage: bookmaker.py"),
         ("book maker unknown book", maker + ["--out", scratch, "no-such-book"], 2,
          "no sample book \"no-such-book\""),
@@ -57,13 +64,13 @@ def cases(build, busy_port, scratch):
 def check(what, command, code, part):
     done = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
                           errors="replace", timeout=60, cwd=ROOT)
-    said = done.stdout if code == 0 else done.stderr
+    said = done.stderr if code == 2 else done.stdout
     problems = []
     if done.returncode != code:
         problems.append("exit %d, expected %d" % (done.returncode, code))
     if part not in said:
         problems.append("it does not say %r" % part)
-    if code != 0 and len(said.strip().splitlines()) != 1:
+    if code == 2 and len(said.strip().splitlines()) != 1:
         problems.append("%d lines instead of one" % len(said.strip().splitlines()))
     for trace in ("Traceback", "Exception in thread", "\tat "):
         if trace in done.stdout + done.stderr:
@@ -85,6 +92,9 @@ def main():
     busy.listen()
     with tempfile.TemporaryDirectory(prefix="tools-usage-") as scratch:
         open(os.path.join(scratch, "a-file"), "w").close()
+        subprocess.run([PYTHON, os.path.join(ROOT, "tools/bookmaker/bookmaker.py"), "--out",
+                        os.path.join(scratch, "books"), "malformed"], check=True,
+                       stdout=subprocess.DEVNULL)
         results = [check(*case) for case in cases(os.path.abspath(args.build),
                                                   busy.getsockname()[1], scratch)]
     busy.close()

@@ -156,7 +156,14 @@ bool leaveBook(Walker& w, Road& road) {
         host::HostScript::lastCall("finishActivity").find(escaped(finished)) == std::string::npos)
         return w.fail("expected the host told " + finished + "; it was told " +
                       host::HostScript::lastCall("finishActivity"));
-    if (!reach(w, BookInfoScene, "the detail page after the book"))
+    // Navigation still names the detail page, which opened the book: what counts is the host's
+    // command back there, sent from its own thread, and the page that command builds.
+    if (!host::HostScript::awaitIdle(60000))
+        return w.fail("the host did not end its reading screen within a minute");
+    if (!reach(w, BookInfoScene, "the detail page after the book") ||
+        !w.waitUntil([] { return uiprobe::find(uiprobe::shownScene(), "duliyuedu") != nullptr; },
+                     "the detail page's read button after the book") ||
+        !w.settle())
         return false;
     w.advance(0.5);
     w.note("the host was told " + finished);

@@ -114,6 +114,25 @@ TEST_F(HostedCentre, AGuestSeesTheLogInCardAndASignInRebuildsTheCentreWithoutAPu
     EXPECT_EQ(IndexScene, ui().scene());
 }
 
+// A wrong password: the host's log-in screen says what the service said, on the screen the
+// parent is looking at, and nobody is signed in.
+TEST_F(HostedCentre, AWrongPasswordIsShownOnTheScreenAndSignsNobodyIn) {
+    host::HostScript::setSetting("zandu.password", ui().localPassword() + "-wrong");
+    ASSERT_TRUE(ui().open(IndexScene));
+    ASSERT_TRUE(ui().open(ParentScene));
+    ASSERT_TRUE(ui().tap("loginButton/Button_1"));
+    ASSERT_TRUE(ui().waitUntil([this] { return ui().toast() == "账号或密码错误"; },
+                               "the log-in screen's message"));
+    ui().advance(0.5);
+    ui().snap("wrong-password");
+    ASSERT_TRUE(host::HostScript::awaitIdle(60000));
+    ASSERT_TRUE(ui().drain());
+    EXPECT_EQ(1, MRWVisitor::getInstance()->getVisitorMode()) << "still a guest";
+    EXPECT_TRUE(ui().visible("loginButton/Button_1"));
+    EXPECT_NE(host::HostScript::hostLog().find("log-in screen shows: 账号或密码错误"),
+              std::string::npos);
+}
+
 TEST_F(LocalCentre, TheMembersCentreShowsItsTabs) {
     ASSERT_TRUE(logInSeededMember());
     ASSERT_TRUE(ui().open(ParentScene));

@@ -126,7 +126,7 @@ def _books():
 def _vodi_vovu_books():
     """The Vodi Vovu series, the store of its own on the train. The last one is a VIP book
     outside the VIP library: a VIP member rents it from its detail page."""
-    titles = [("Vodi和Vovu去野餐", 0), ("Vodi的红雨伞", 390), ("Vovu学游泳", 590),
+    titles = [("Vodi和Vovu去野餐", 190), ("Vodi的红雨伞", 390), ("Vovu学游泳", 590),
               ("Vodi和Vovu的生日会", 790), ("Vovu种太阳花", 290), ("Vodi和Vovu看星星", 990)]
     books = []
     for i, (name, price) in enumerate(titles):
