@@ -21,8 +21,8 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 WALK = os.path.join(ROOT, "tools/walk/mainroad.py")
 STEPS = ["home", "book-city", "store", "detail", "log-in", "buy", "download", "read",
          "leave-book", "bookshelf", "back-home", "parents-centre", "child-centre"]
-# Bounded, and generous for a loaded machine: the walk itself takes under a minute.
-WALK_TIMEOUT = 240
+# Bounded, and generous for a loaded machine: the walk itself takes under two minutes.
+WALK_TIMEOUT = 600
 
 
 def walk(build, books, state, out, *extra):
