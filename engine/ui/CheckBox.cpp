@@ -97,10 +97,13 @@ void CheckBox::setSelected(bool selected) {
 void CheckBox::onTouchEnded(Touch* touch, Event* event) {
     RefPtr<CheckBox> keepAlive(this);
     bool tap = tracking_ && !cancelledByParent_ && highlighted_;
+    // The box turns over before the widget's touch and click listeners run, so that a listener
+    // that sets the state itself (a pair of boxes where one excludes the other) has the last word.
+    if (tap)
+        setSelected(!selected_);
     Widget::onTouchEnded(touch, event);
     if (!tap)
         return;
-    setSelected(!selected_);
     if (callback_) {
         EventCallback callback = callback_;
         callback(this, selected_ ? EventType::SELECTED : EventType::UNSELECTED);

@@ -12,8 +12,9 @@ class Scale9Sprite;
 
 /// A touch-enabled box that a tap turns on and off. Pictures: the background, the background
 /// while pressed, the cross (front, shown while selected), and the disabled background and cross.
-/// A tap toggles the state and then reports SELECTED or UNSELECTED, after the click callback;
-/// `setSelected` changes the state without reporting. Its size is the background's.
+/// A tap toggles the state first, then runs the touch and click listeners (whatever state they
+/// set stands), then reports the state as SELECTED or UNSELECTED; `setSelected` changes the state
+/// without reporting. Its size is the background's.
 /// Render thread only.
 class CheckBox : public Widget {
 public:

@@ -95,6 +95,49 @@ TEST_F(SmallWidgetsTest, CheckBoxTogglesOnTapAfterTheClick) {
     EXPECT_TRUE(box->isCrossShown());
 }
 
+TEST_F(SmallWidgetsTest, CheckBoxKeepsTheStateItsListenerSets) {
+    // Two boxes where one excludes the other: each box's click listener sets both. The tap's own
+    // turn comes before the listener, so the listener's choice is what stays.
+    CheckBox* boy = CheckBox::create(picture("bg.png", 40, 40), picture("x.png", 30, 30));
+    CheckBox* girl = CheckBox::create(picture("bg.png", 40, 40), picture("x.png", 30, 30));
+    boy->setName("boy");
+    girl->setName("girl");
+    boy->setPosition(200, 200);
+    girl->setPosition(300, 200);
+    scene()->addChild(boy);
+    scene()->addChild(girl);
+    Strings seen;
+    auto choose = [&](bool boyChosen) {
+        const bool turnedOn = (boyChosen ? boy : girl)->isSelected();
+        seen.push_back(std::string(boyChosen ? "boy" : "girl") + (turnedOn ? ":on" : ":off"));
+        boy->setSelected(boyChosen);
+        girl->setSelected(!boyChosen);
+    };
+    boy->addClickEventListener([&](engine::Ref*) { choose(true); });
+    girl->addClickEventListener([&](engine::Ref*) { choose(false); });
+    Strings reported;
+    girl->addEventListener([&](engine::Ref*, CheckBox::EventType type) {
+        reported.push_back(type == CheckBox::EventType::SELECTED ? "selected" : "unselected");
+    });
+
+    struct Tap {
+        const char* box;
+        bool boySelected;
+        bool girlSelected;
+    };
+    for (const Tap& tap :
+         {Tap{"boy", true, false}, Tap{"boy", true, false}, Tap{"girl", false, true},
+          Tap{"girl", false, true}, Tap{"boy", true, false}}) {
+        TouchInjector::tapNamed(tap.box);
+        EXPECT_EQ(tap.boySelected, boy->isSelected()) << "after a tap on " << tap.box;
+        EXPECT_EQ(tap.girlSelected, girl->isSelected()) << "after a tap on " << tap.box;
+        EXPECT_EQ(tap.boySelected, boy->isCrossShown());
+    }
+    EXPECT_EQ(seen, (Strings{"boy:on", "boy:off", "girl:on", "girl:off", "boy:on"}))
+        << "the listener sees the box already turned";
+    EXPECT_EQ(reported, (Strings{"selected", "selected"})) << "the state the listener left";
+}
+
 TEST_F(SmallWidgetsTest, LoadingBarShowsItsShareFromEitherSide) {
     LoadingBar* bar = LoadingBar::create(picture("bar.png", 200, 20), 25);
     EXPECT_EQ(bar->getContentSize(), Size(200, 20));

@@ -18,6 +18,7 @@
 #include "data/User.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/CheckBox.h"
 #include "host/HostScript.h"
 #include "scenes/child/BabyCenter.h"
 #include "support/AnsweringService.h"
@@ -235,6 +236,58 @@ TEST_F(LocalBaby, AChildIsAddedWithItsCjkNameOnlyAndDeletedAgain) {
     EXPECT_EQ(before, User::getInstance()->getAllChildId().size());
     EXPECT_EQ(App::getString("DIANJITIANJIAHAIZI"), ui().text("FileNode_2/Text_1"));
     EXPECT_EQ(App::getString("BIANJI"), ui().text("Button_9"));
+}
+
+TEST_F(AnsweredBaby, TheSexBoxesShowTheLastChoiceAndTheChildIsSavedWithIt) {
+    ASSERT_TRUE(openPage(1));
+    ASSERT_TRUE(ui().tap("Button_3"));
+    ASSERT_TRUE(ui().drain());
+    ASSERT_TRUE(ui().tap("FileNode_2/Image_1"));
+    ASSERT_TRUE(ui().visible("addchild/Button_2"));
+    auto* boy = ui().find<engine::ui::CheckBox>("addchild/CheckBox_m");
+    auto* girl = ui().find<engine::ui::CheckBox>("addchild/CheckBox_w");
+    ASSERT_NE(nullptr, boy);
+    ASSERT_NE(nullptr, girl);
+    ui().answering()->answer("children/addChildren.do", R"({"code":0,"childrenId":7})");
+
+    struct Choice {
+        const char* tapped;
+        bool boy;
+    };
+    // A box and its label each choose; tapping the chosen box again keeps it chosen.
+    for (const Choice& choice :
+         {Choice{"CheckBox_m", true}, Choice{"CheckBox_m", true}, Choice{"CheckBox_w", false},
+          Choice{"Image_3", true}, Choice{"Image_4", false}, Choice{"CheckBox_w", false},
+          Choice{"CheckBox_m", true}}) {
+        pause();
+        ASSERT_TRUE(ui().tap(std::string("addchild/") + choice.tapped));
+        EXPECT_EQ(choice.boy, boy->isSelected()) << "after " << choice.tapped;
+        EXPECT_EQ(!choice.boy, girl->isSelected()) << "after " << choice.tapped;
+        EXPECT_EQ(choice.boy, boy->isCrossShown()) << "after " << choice.tapped;
+        EXPECT_EQ(!choice.boy, girl->isCrossShown()) << "after " << choice.tapped;
+    }
+    ui().snap("boy-chosen");
+    ASSERT_TRUE(type("nameBox", "小明"));
+    pause();
+    ASSERT_TRUE(ui().tap("addchild/Button_2"));
+    ASSERT_TRUE(ui().drain());
+    EXPECT_EQ("1", ui().answering()->last("children/addChildren.do").params["childrenSex"])
+        << "saved as a boy";
+
+    // And the other way round in a new box.
+    ASSERT_TRUE(ui().tap("FileNode_2/Image_1"));
+    ASSERT_TRUE(ui().visible("addchild/Button_2"));
+    pause();
+    ASSERT_TRUE(ui().tap("addchild/CheckBox_w"));
+    EXPECT_TRUE(ui().find<engine::ui::CheckBox>("addchild/CheckBox_w")->isSelected());
+    EXPECT_FALSE(ui().find<engine::ui::CheckBox>("addchild/CheckBox_m")->isSelected());
+    ASSERT_TRUE(type("nameBox", "小红"));
+    pause();
+    ASSERT_TRUE(ui().tap("addchild/Button_2"));
+    ASSERT_TRUE(ui().drain());
+    const nettest::ServiceRequest saved = ui().answering()->last("children/addChildren.do");
+    EXPECT_EQ("小红", saved.params.at("childrenName"));
+    EXPECT_EQ("2", saved.params.at("childrenSex")) << "saved as a girl";
 }
 
 // Editing the current child -----------------------------------------------------------------------
