@@ -12,6 +12,7 @@
 #include "engine/scene/Layer.h"
 
 namespace engine {
+class EventListenerTouchOneByOne;
 class Scene;
 namespace ui {
 class ListView;
@@ -78,6 +79,10 @@ public:
     const std::string& getSceneName() const { return sceneName; }
     const MRWParamMap& getParamMap() const { return paramMap; }
 
+    /// A pop-up with a layout is modal: while it is on a running scene it claims and swallows
+    /// every touch that none of its own widgets takes, so nothing below it sees a tap.
+    void onEnter() override;
+    void onExit() override;
     void onEnterTransitionDidFinish() override;
     void cleanup() override;
     ~MRWLayer() override;
@@ -243,6 +248,7 @@ protected:
 
 private:
     void runHook(const std::string& key);
+    void dropTouchBlocker();
     void loadLayout(bool withTimeline);
 
     MRWParamMap paramMap;
@@ -253,4 +259,5 @@ private:
     engine::Node* parentNode = nullptr;
     std::map<std::string, engine::ui::Widget*> controlMap;
     std::string className = "className";
+    engine::EventListenerTouchOneByOne* touchBlocker = nullptr;
 };

@@ -10,6 +10,8 @@
 #include "engine/base/Data.h"
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListener.h"
 #include "engine/layout/LayoutLoader.h"
 #include "engine/layout/LayoutTimeline.h"
 #include "engine/scene/Scene.h"
@@ -163,6 +165,33 @@ void MRWLayer::runHook(const std::string& key) {
     }
 }
 
+void MRWLayer::onEnter() {
+    engine::Layer::onEnter();
+    if (parentNode == nullptr || touchBlocker != nullptr)
+        return;
+    // Bound to the layer itself, the listener comes after every widget of the box (they draw
+    // above it) and before everything the box covers.
+    touchBlocker = engine::EventListenerTouchOneByOne::create();
+    touchBlocker->setSwallowTouches(true);
+    touchBlocker->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
+    touchBlocker->retain();
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        touchBlocker, this);
+}
+
+void MRWLayer::onExit() {
+    dropTouchBlocker();
+    engine::Layer::onExit();
+}
+
+void MRWLayer::dropTouchBlocker() {
+    if (touchBlocker == nullptr)
+        return;
+    engine::Director::getInstance()->getEventDispatcher()->removeEventListener(touchBlocker);
+    touchBlocker->release();
+    touchBlocker = nullptr;
+}
+
 void MRWLayer::onEnterTransitionDidFinish() {
     engine::Layer::onEnterTransitionDidFinish();
     logb(className + " / onEnterTransitionDidFinish");
@@ -178,6 +207,7 @@ void MRWLayer::cleanup() {
 MRWLayer::~MRWLayer() {
     logb(":~MRWLayer");
     stopSchedule();
+    dropTouchBlocker();
     logb(":~MRWLayer---END");
 }
 

@@ -12,6 +12,7 @@
 #include "app/HttpWaiting.h"
 #include "app/MRWLayer.h"
 #include "app/MRWSound.h"
+#include "app/Toast.h"
 #include "data/MRWRentBook.h"
 #include "data/ReadBookRecord.h"
 #include "data/ServerCalls.h"
@@ -169,7 +170,14 @@ void SetBook::readBook() {
     const int result = reader->bookJsonParser(path, kResourcesScale, kCoordinateScale, "android");
     reader->setDrawFilePath("bookUNZip/" + id + "/");
     if (result != 0) {
+        // The screen the reading began on stays, without the way back it left for the book's
+        // end, and the reader is told why nothing opens.
         App::log("SetBook::readBook cannot open " + path, result);
+        ControlScene* navigation = ControlScene::getInstance();
+        if (!navigation->getSceneStack().empty() &&
+            navigation->getFromScene(false) == navigation->getCurrentScene())
+            navigation->getFromScene(true);
+        Toast::create(App::getString("CISHUWUFADAKAIQINGCHONGXINXIAZAI"), true, 3);
         tellHost("");
     }
 }

@@ -38,8 +38,10 @@ public:
     /// book is neither bought nor rented) is not used.
     void readBook(int bookId, bool restricted);
     /// Opens the kept book id in the player now (render thread): manual page turning, the
-    /// quit, next-page and menu reactions, no wait overlay; a book that cannot be opened tells
-    /// the host "" at once.
+    /// quit, next-page and menu reactions, no wait overlay. A book that cannot be opened (no
+    /// folder or description, a description that does not read, a page without any of its
+    /// pictures) leaves the screen as it was, drops the way back that screen pushed for the
+    /// book's end, shows "CISHUWUFADAKAIQINGCHONGXINXIAZAI" and tells the host "" at once.
     void readBook();
     /// Installs the page-menu reaction: the page buttons' own pictures and scale, share hidden.
     void readButton();

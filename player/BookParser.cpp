@@ -1,6 +1,8 @@
 #include "player/BookParser.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
@@ -28,6 +30,37 @@ std::unique_ptr<BookParser>& instance() {
 }
 
 constexpr int kDrawingBoardTag = 1000;
+
+// The picture names a page gives for what it shows.
+std::vector<std::string> picturesNamed(const PageData& page) {
+    std::vector<std::string> names;
+    for (const auto& entry : page.getSpriteData())
+        names.push_back(entry.second.getImageId());
+    for (const GameSpriteData& sprite : page.getGameSpriteData())
+        names.push_back(sprite.getImageId());
+    return names;
+}
+
+// The first page that names pictures of which the book's folder holds none, or 0. Such a page
+// would open black and silent; a page missing only some of its pictures still shows the rest.
+int firstPageWithoutPictures(const BookData& book) {
+    for (int number = 1; number <= book.getPages(); ++number) {
+        const PageData* page = book.findPage(number);
+        if (page == nullptr)
+            continue;
+        bool named = false;
+        bool found = false;
+        for (const std::string& name : picturesNamed(*page)) {
+            if (name.empty())
+                continue;
+            named = true;
+            found = found || BookFiles::exists(BookFiles::join(book.getBookPath(), "image", name));
+        }
+        if (named && !found)
+            return number;
+    }
+    return 0;
+}
 constexpr int kDrawingOverlayTag = 1001;
 constexpr float kPageTurnSeconds = 1.0f;
 const char* const kPageTurnSound = "booknextpage.mp3";
@@ -95,6 +128,13 @@ int BookParser::bookJsonParser(const std::string& bookPath, float resourcesScale
     coordinateScale_ = coordinateScale;
     engine::Vec2 off = computeWinSizeOffset();
     int code = JsonParser().parserBook(bookPath, resourcesScale, coordinateScale, off);
+    if (code == 0) {
+        if (int page = firstPageWithoutPictures(book_)) {
+            engine::log("bookData is wrong: page %d has none of its pictures (%s)", page,
+                        bookPath.c_str());
+            code = kMissingPictures;
+        }
+    }
     if (code != 0) {
         engine::log("parser fail!");
         book_.clear();

@@ -36,6 +36,9 @@ public:
         kMalformedJson = -5,
         /// json.txt reads, but the book has no page: nothing is opened.
         kNoPages = -6,
+        /// A page names pictures and the folder has none of them (a package missing its pages):
+        /// nothing is opened.
+        kMissingPictures = -7,
     };
 
     static BookParser* getInstance();

@@ -176,7 +176,10 @@ void SendComment::onSend() {
     const std::string kept = App::check_input_str(textBox->getString());
     textBox->setString(kept);
     if (kept.size() < kShortestBytes) {
-        Toast::create(App::getString("COMMENT_CONTENT_ERROR"), true, 3);
+        // An empty box and a box too short each say what is wrong.
+        Toast::create(
+            App::getString(kept.empty() ? "COMMENT_CONTENT_ERROR" : "COMMENT_CONTENT_SHORT"), true,
+            3);
         return;
     }
     sendComment("      ", kept);

@@ -85,7 +85,7 @@ void showVipEnd(engine::Node* account) {
     User* me = User::getInstance();
     if (me->getVip())
         ScreenKit::setText(ScreenKit::find(account, "jibie_content"),
-                           App::getString("NIANKAFUWUJIEZHI") + me->getEndTime());
+                           App::getString("VIPFUWUJIEZHI") + me->getEndTime());
 }
 
 DropBox* pickerOf(engine::Node* account) {

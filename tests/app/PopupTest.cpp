@@ -1,8 +1,11 @@
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "UiTestSupport.h"
 #include "app/MRWLayer.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListener.h"
 #include "engine/events/TouchInjector.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -129,6 +132,68 @@ TEST_F(PopupTest, MessageBoxButtonsRemoveTheBoxThenRunTheirAction) {
     stepFrames(1);
     ASSERT_TRUE(engine::TouchInjector::tapNode(longer->findControl("Button_1")));
     EXPECT_EQ(nullptr, longer->getParent()) << "an empty action still closes the box";
+}
+
+TEST_F(PopupTest, EveryKindOfBoxKeepsTouchesFromWhatItCovers) {
+    // Below the boxes: a screen-wide listener bound to a node, as a screen's own taps are, and a
+    // fixed-priority one after the node-bound listeners, as a game page's are.
+    engine::Node* screen = engine::Node::create();
+    running()->addChild(screen, 0);
+    int below = 0;
+    auto* bound = engine::EventListenerTouchOneByOne::create();
+    bound->onTouchBegan = [&below](engine::Touch*, engine::Event*) { return ++below > 0; };
+    director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(bound, screen);
+    auto* fixed = engine::EventListenerTouchOneByOne::create();
+    fixed->onTouchBegan = [&below](engine::Touch*, engine::Event*) { return ++below > 0; };
+    director()->getEventDispatcher()->addEventListenerWithFixedPriority(fixed, 2);
+
+    struct Kind {
+        const char* name;
+        std::function<MRWLayer*(std::function<void()>)> make;
+    };
+    const std::vector<Kind> kinds = {
+        {"two-button box",
+         [](std::function<void()> onButton) {
+             return MRWLayer::MyMessageBox("text", "", onButton, "", nullptr);
+         }},
+        {"pop-up",
+         [](std::function<void()> onButton) {
+             MRWLayer* layer = MRWLayer::create(params("MessageBox/csb/hintVisitorLogin.csb"));
+             if (layer != nullptr && layer->getParentNode() != nullptr)
+                 layer->getParentNode()->setPosition(engine::Vec2(547, 307));
+             return layer;
+         }},
+        {"pop-up with hooks and a timeline",
+         [](std::function<void()>) {
+             MRWParamMap map = params("MessageBox/csb/messagebox2.csb");
+             MRWLayer::insertMap4ParaType(map, "csbTimeLine", 10, "");
+             return MRWLayer::create(map, MRWHookMap{{"initLayer", [](MRWLayer*) {}}});
+         }},
+    };
+    const engine::Vec2 points[] = {{547, 307}, {5, 5}, {1090, 610}, {5, 610}, {1090, 5}};
+    for (const Kind& kind : kinds) {
+        bool pressed = false;
+        MRWLayer* box = kind.make([&pressed] { pressed = true; });
+        ASSERT_NE(nullptr, box) << kind.name;
+        running()->addChild(box, 10);
+        stepFrames(1);
+        below = 0;
+        for (const engine::Vec2& point : points)
+            engine::TouchInjector::tap(point);
+        EXPECT_EQ(0, below) << kind.name << ": a tap went through the box";
+        if (std::string(kind.name) == "two-button box") {
+            ASSERT_TRUE(engine::TouchInjector::tapNode(box->findControl("Button_1")));
+            EXPECT_TRUE(pressed) << "the box's own button still answers";
+            EXPECT_EQ(0, below);
+        } else {
+            box->removeFromParentAndCleanup(true);
+        }
+        stepFrames(1);
+        engine::TouchInjector::tap(points[0]);
+        EXPECT_EQ(2, below) << kind.name << ": once the box is gone, the screen has its taps again";
+    }
+    director()->getEventDispatcher()->removeEventListener(fixed);
+    screen->removeFromParent();
 }
 
 class TapGuardTest : public PopupTest {

@@ -192,6 +192,40 @@ TEST_F(OfflineCentre, TheAccountIsMaskedPastSixCharacters) {
     }
 }
 
+TEST_F(OfflineCentre, TheMembershipLineSaysWhenAnyCardEndsAndNothingWithoutOne) {
+    pretendMember("13800000000");
+    ASSERT_TRUE(ui().open(ParentScene));
+    Parent* centre = ui().layer<Parent>();
+    ASSERT_NE(nullptr, centre);
+    const std::string layoutText = [&] {
+        User::getInstance()->setVip(false);
+        engine::Node* tab = centre->initNode_Account();
+        const std::string shown =
+            FamilyScreen::find<engine::ui::Text>(tab, "jibie_content")->getString();
+        return shown;
+    }();
+    // The end date is all the member's record holds of a card: a 7-day card, a month or a year
+    // read alike, and none of them is called a year card.
+    struct Case {
+        bool vip;
+        const char* endTime;
+        std::string shown;
+    };
+    for (const Case& c :
+         {Case{true, "2027-01-08", std::string(App::getString("VIPFUWUJIEZHI")) + "2027-01-08"},
+          Case{true, "2027-12-31", std::string(App::getString("VIPFUWUJIEZHI")) + "2027-12-31"},
+          Case{false, "2027-12-31", layoutText}}) {
+        User::getInstance()->setVip(c.vip);
+        User::getInstance()->setEndTime(c.endTime);
+        engine::Node* tab = centre->initNode_Account();
+        ASSERT_NE(nullptr, tab);
+        auto* line = FamilyScreen::find<engine::ui::Text>(tab, "jibie_content");
+        ASSERT_NE(nullptr, line);
+        EXPECT_EQ(c.shown, line->getString()) << c.endTime;
+        EXPECT_EQ(std::string::npos, line->getString().find("年卡")) << c.endTime;
+    }
+}
+
 TEST_F(AnsweredCentre, ARefusedAmendShowsTheRoleFromBeforeTheEdit) {
     pretendMember("13800000000", 1);
     ui().answering()->answer("member/updateMemberInfo.do", R"({"code":1,"desc":"refused"})");
@@ -380,6 +414,30 @@ TEST_F(OfflineHostCentre, EachContactBoxHandsItsOwnNumberToTheHost) {
             << c.button;
         EXPECT_EQ(nullptr, ui().find("messagebox2"));
     }
+
+    // The box is modal: a tap anywhere on the tab below it, inside the box or beside it, runs
+    // nothing of the tab's (the code save, the rating, the feedback, another contact).
+    ASSERT_TRUE(ui().tap("ScrollView/Button_6"));
+    ASSERT_TRUE(ui().visible("messagebox2"));
+    const int saves = host::HostScript::callCount("saveQRcode");
+    for (const char* below : {"ScrollView/Button_3", "ScrollView/Button_4_0", "ScrollView/Button_4",
+                              "ScrollView/Button_1"}) {
+        engine::Node* widget = ui().find(below);
+        ASSERT_NE(nullptr, widget) << below;
+        const engine::Rect place = ui().screenRect(widget);
+        ui().tap(engine::Vec2(place.getMidX(), place.getMidY()));
+        ui().advanceClock(1100);
+    }
+    ASSERT_TRUE(host::HostScript::awaitIdle(10000));
+    EXPECT_EQ(saves, host::HostScript::callCount("saveQRcode"));
+    EXPECT_EQ(0, host::HostScript::callCount("pinglunApp"));
+    EXPECT_EQ(0, host::HostScript::callCount("yijianfankui"));
+    EXPECT_TRUE(ui().visible("messagebox2")) << "the box stays until one of its buttons";
+    ui().snap("contact-box");
+    ASSERT_TRUE(ui().tap("messagebox2/Button_2"));
+    ASSERT_TRUE(host::HostScript::awaitIdle(10000));
+    EXPECT_EQ(nullptr, ui().find("messagebox2"));
+
     ASSERT_TRUE(ui().tap("ScrollView/Button_4_0"));
     ASSERT_TRUE(host::HostScript::awaitCalls("pinglunApp", 1, 10000));
     EXPECT_NE(std::string::npos, host::HostScript::lastCall("pinglunApp").find("[\"\"]"));

@@ -115,14 +115,25 @@ TEST_F(DetailWithService, AShortCommentIsRefusedAndTenCharactersAreSentAndListed
     ASSERT_TRUE(ui().visible("comment/send_btn"));
     ASSERT_TRUE(ui().tap("comment/star3"));
 
-    // Nine Chinese characters (27 bytes) and ASCII the filter drops: refused, the box keeps
-    // what the filter kept.
-    writer->getTextBox()->setString("Good 这本书真好看我喜欢!");
-    ASSERT_TRUE(ui().tap("comment/send_btn"));
-    ASSERT_TRUE(ui().drain());
-    EXPECT_EQ("这本书真好看我喜欢", writer->getTextBox()->getString());
-    EXPECT_EQ(ui().layer<SendComment>(), writer) << "still open";
-    settle();
+    // Refused texts: what the filter keeps stays in the box, and the toast says what is wrong.
+    // Nine Chinese characters are 27 bytes, one short of the 30 a comment needs.
+    struct Refused {
+        const char* typed;
+        const char* kept;
+        const char* message;
+    };
+    for (const Refused& refused :
+         {Refused{"Good!", "", "COMMENT_CONTENT_ERROR"},
+          Refused{"Good 这本书真好看我喜欢!", "这本书真好看我喜欢", "COMMENT_CONTENT_SHORT"}}) {
+        writer->getTextBox()->setString(refused.typed);
+        ASSERT_TRUE(ui().tap("comment/send_btn"));
+        ASSERT_TRUE(ui().drain());
+        ui().step(2);
+        EXPECT_EQ(refused.kept, writer->getTextBox()->getString()) << refused.typed;
+        EXPECT_EQ(App::getString(refused.message), ui().toast()) << refused.typed;
+        EXPECT_EQ(ui().layer<SendComment>(), writer) << "still open";
+        settle();  // past the toast's time, so that the next one shows
+    }
     ui().snap("comment-writer");
 
     // Ten characters: 30 bytes, sent with the three stars, and the list shows it.

@@ -149,14 +149,17 @@ TEST_F(ShelfEdit, ALongPressOnAnotherBookBeforeOkStillDeletesTheFirst) {
     ASSERT_TRUE(longPress(1001));
     ASSERT_TRUE(ui().tap("book0_0/Button_1"));
     ASSERT_TRUE(ui().visible("messagebox2"));
-    // The mask closes under the box, which leaves the covers beneath it open to touches.
+    // The box is modal: a tap inside it off its buttons, one beside it and a long press on
+    // another cover reach nothing under it, so the edit mode and the chosen book stay.
+    ui().tap(ui().screenRect(ui().find("messagebox2/Text_1")).origin + engine::Vec2(2, 2));
     ui().tap(engine::Vec2(1050, 200));
-    ASSERT_FALSE(shelf()->isEditMode());
+    ui().advance(1.2, 0.1f);
+    EXPECT_TRUE(shelf()->isEditMode());
     ASSERT_TRUE(ui().visible("messagebox2"));
     ui().advanceClock(1100);
     ASSERT_TRUE(longPress(1002));
     ui().step(2);
-    ASSERT_EQ(1002, shelf()->getLongClickId());
+    EXPECT_EQ(1001, shelf()->getLongClickId());
     ASSERT_TRUE(ui().tap("messagebox2/Button_1"));
     ASSERT_TRUE(ui().drain());
     EXPECT_FALSE(fs::exists(App::getBookReadPath(1001)));
