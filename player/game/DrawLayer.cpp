@@ -47,6 +47,20 @@ constexpr float kToolRise = 20;
 constexpr float kToolTime = 0.3f;
 constexpr float kPanelTime = 0.2f;
 constexpr float kPanelPartsRise = 25;
+// The board's parts sit on the tray's bottom edge or above it once the panel is open (the pens
+// and tools rise with it), side by side from the left edge: arrow, pens, arrow, eraser, trash, so
+// that nothing of the palette is cut off by the screen's edges or covers another part. The open
+// button stands above the tray, clear of the pens' width menu and of the page's own corner
+// buttons, and high enough to stay on screen while the tray is hidden.
+constexpr float kArrowsX = 354;
+constexpr float kArrowsY = 48;
+constexpr float kArrowsGap = 516;
+constexpr float kPenScrollX = 100;
+constexpr float kPenScrollY = -24;
+constexpr float kEraserX = 760;
+constexpr float kTrashX = 860;
+constexpr float kOpenItemX = 700;
+constexpr float kOpenItemY = 184;
 constexpr float kTrashFrameTime = 0.2f;
 
 std::string boardPicture(const std::string& name) {
@@ -132,8 +146,8 @@ void DrawLayer::buildPanel() {
                                             [this](Ref* sender) { colorPenRightCallback(sender); });
     if (left && right) {
         auto* arrows = ui::Menu::createWithArray({left, right});
-        arrows->alignItemsHorizontally(511);
-        arrows->setPosition(321.5f, 35);
+        arrows->alignItemsHorizontally(kArrowsGap);
+        arrows->setPosition(kArrowsX, kArrowsY);
         background_->addChild(arrows, 2);
     }
 
@@ -144,7 +158,7 @@ void DrawLayer::buildPanel() {
     penScroll_->setBounceEnabled(false);
     penScroll_->setScrollBarEnabled(false);
     penScroll_->setClippingEnabled(true);
-    penScroll_->setPosition(Vec2(70, -46));
+    penScroll_->setPosition(Vec2(kPenScrollX, kPenScrollY));
     background_->addChild(penScroll_, 3, kPenScrollTag);
     float innerWidth = 510;
     for (int n = 1; n <= kPenCount; ++n) {
@@ -188,13 +202,13 @@ void DrawLayer::buildPanel() {
 
     eraserButton_ = ui::Button::create(boardPicture("Drawboard_rubber_"));
     if (eraserButton_) {
-        eraserButton_->setPosition(Vec2(678, 22));
+        eraserButton_->setPosition(Vec2(kEraserX, 22));
         eraserButton_->addClickEventListener([this](Ref* sender) { earserCallback(sender); });
         background_->addChild(eraserButton_, 2, kEraserTag);
     }
     trash_ = Sprite::create(boardPicture("Drawboard_trash_"));
     if (trash_) {
-        trash_->setPosition(784, 31);
+        trash_->setPosition(kTrashX, 31);
         background_->addChild(trash_, 2, kTrashTag);
     }
 
@@ -202,7 +216,7 @@ void DrawLayer::buildPanel() {
                                           boardPicture("Drawboard_select_open_"),
                                           [this](Ref* sender) { canvesCallback(sender); });
     if (openItem_) {
-        openItem_->setPosition(688, 116);
+        openItem_->setPosition(kOpenItemX, kOpenItemY);
         panel_->addChild(ui::Menu::createWithArray({openItem_}), 0);
     }
 }
@@ -252,7 +266,8 @@ void DrawLayer::colorPenSelectCallback(engine::Ref* sender) {
         "colorsound/color_s_" + std::to_string(tag - 100) + ".mp3", "yes");
     if (widthMenu_ && penScroll_) {
         float x = pen->getPositionX() + penScroll_->getInnerContainerPosition().x;
-        float menuX = x + 143;
+        // Beside the pen, right of it (left of the last pen the strip shows).
+        float menuX = x + kPenScrollX + 73;
         if (x + pen->getContentSize().width / 2 + kPenGap == penScroll_->getContentSize().width)
             menuX -= 148;
         widthMenu_->setPosition(menuX, 166);

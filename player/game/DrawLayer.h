@@ -33,8 +33,10 @@ public:
     static constexpr int kPenScrollTag = 109;
     static constexpr int kWidthMenuTag = 110;
     static constexpr int kTrashTag = 108;
-    /// How far (design points) the panel rises when it opens.
-    static constexpr float kPanelRise = 89;
+    /// How far (design points) the panel rises when it opens: closed, the whole tray (background,
+    /// arrows, pens, eraser, trash) lies below the bottom edge and only the open button shows;
+    /// open, every part of it is inside the screen.
+    static constexpr float kPanelRise = 134;
 
     static DrawLayer* create() { return engine::createAutoreleased<DrawLayer>(); }
     bool init() override;

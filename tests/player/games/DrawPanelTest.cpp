@@ -1,3 +1,8 @@
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "engine/audio/AudioEngine.h"
 #include "engine/render/Image.h"
 #include "engine/render/SpriteFrame.h"
@@ -70,7 +75,7 @@ TEST_F(DrawPanelTest, IsBuiltClosedWithPenOneAndTheWidthMenuHidden) {
     engine::Node* panel = board_->getChildByTag(PQ::DrawLayer::kPanelTag);
     ASSERT_EQ(panel, board_->getPanel());
     EXPECT_EQ(panel->getLocalZOrder(), 100);
-    EXPECT_FLOAT_EQ(panel->getPositionY(), -89 * sy());
+    EXPECT_FLOAT_EQ(panel->getPositionY(), -PQ::DrawLayer::kPanelRise * sy());
     EXPECT_FLOAT_EQ(panel->getScaleX(), kWidth / 1024.0f);
     EXPECT_FALSE(board_->isPanelOpen());
     auto* scroll = board_->getPenScrollView();
@@ -84,11 +89,96 @@ TEST_F(DrawPanelTest, IsBuiltClosedWithPenOneAndTheWidthMenuHidden) {
     EXPECT_TRUE(widthItem(1)->isSelected());
 }
 
+TEST_F(DrawPanelTest, ClosedOnlyTheOpenButtonShowsAndOpenTheWholeTrayIsOnScreen) {
+    // The rectangle a node covers on the window.
+    auto onScreen = [](const engine::Node* node) {
+        const engine::Size size = node->getContentSize();
+        const Vec2 low = node->convertToWorldSpace(Vec2(0, 0));
+        const Vec2 high = node->convertToWorldSpace(Vec2(size.width, size.height));
+        return engine::Rect(low.x, low.y, high.x - low.x, high.y - low.y);
+    };
+    engine::Node* background = board_->getPanel()->getChildByTag(PQ::DrawLayer::kBackgroundTag);
+    ASSERT_NE(background, nullptr);
+    std::vector<std::pair<std::string, const engine::Node*>> tray = {
+        {"tray", background},
+        {"pens", board_->getPenScrollView()},
+        {"eraser", board_->getEraserButton()},
+        {"trash", board_->getTrash()},
+    };
+    for (engine::Node* child : background->getChildren()) {
+        if (auto* arrows = dynamic_cast<engine::ui::Menu*>(child);
+            arrows != nullptr && arrows != board_->getWidthMenu()) {
+            for (engine::Node* arrow : arrows->getChildren())
+                tray.emplace_back("arrow", arrow);
+        }
+    }
+    ASSERT_EQ(tray.size(), 6u) << "the tray, pens, eraser, trash and both arrows";
+    const float eps = 0.01f;
+    auto inside = [&](const engine::Rect& r) {
+        return r.getMinX() >= -eps && r.getMinY() >= -eps && r.getMaxX() <= kWidth + eps &&
+               r.getMaxY() <= kHeight + eps;
+    };
+
+    settle();
+    const engine::Rect button = onScreen(board_->getOpenItem());
+    EXPECT_TRUE(inside(button)) << "closed: the open button " << button.origin.x << ","
+                                << button.origin.y << " " << button.size.width << "x"
+                                << button.size.height;
+    for (const auto& [name, node] : tray)
+        EXPECT_LE(onScreen(node).getMaxY(), eps) << "closed: the " << name << " peeks out";
+
+    tapOn(board_->getOpenItem());
+    settle();
+    ASSERT_TRUE(board_->isPanelOpen());
+    EXPECT_TRUE(inside(onScreen(board_->getOpenItem()))) << "open: the back button";
+    for (const auto& [name, node] : tray) {
+        const engine::Rect r = onScreen(node);
+        EXPECT_TRUE(inside(r)) << "open: the " << name << " at " << r.origin.x << "," << r.origin.y
+                               << " " << r.size.width << "x" << r.size.height;
+    }
+    for (int tag = 101; tag <= 106; ++tag) {
+        const engine::Rect pen = onScreen(board_->getPenButton(tag));
+        EXPECT_GE(pen.getMinY(), -eps) << "open: pen " << tag << " is cut by the bottom edge";
+    }
+    // Whether two parts cover each other by more than a point's seam.
+    auto cover = [](const engine::Rect& a, const engine::Rect& b) {
+        const float w = std::min(a.getMaxX(), b.getMaxX()) - std::max(a.getMinX(), b.getMinX());
+        const float h = std::min(a.getMaxY(), b.getMaxY()) - std::max(a.getMinY(), b.getMinY());
+        return w > 1 && h > 1;
+    };
+    // No part covers another, the width menu beside any of the first pens included.
+    std::vector<std::pair<std::string, engine::Rect>> parts;
+    for (const auto& [name, node] : tray) {
+        if (node != background)
+            parts.emplace_back(name, onScreen(node));
+    }
+    parts.emplace_back("back button", onScreen(board_->getOpenItem()));
+    for (size_t a = 0; a < parts.size(); ++a) {
+        for (size_t b = a + 1; b < parts.size(); ++b) {
+            EXPECT_FALSE(cover(parts[a].second, parts[b].second))
+                << parts[a].first << " and " << parts[b].first << " overlap";
+        }
+    }
+    for (int tag : {101, 105, 106}) {
+        tapOn(board_->getPenButton(tag));
+        settle();
+        for (int item = 1; item <= 3; ++item) {
+            const engine::Rect width = onScreen(widthItem(item));
+            EXPECT_TRUE(inside(width)) << "pen " << tag << ": width " << item;
+            // It stands over the pen strip by its nature, clear of everything else.
+            for (const auto& [name, r] : parts)
+                EXPECT_TRUE(name == "pens" || !cover(width, r))
+                    << "pen " << tag << ": width " << item << " covers the " << name;
+        }
+    }
+}
+
 TEST_F(DrawPanelTest, OpensAndClosesOverItsAnimationFrames) {
     engine::Node* panel = board_->getPanel();
     auto* scroll = board_->getPenScrollView();
     engine::Node* pen1 = board_->getPenButton(101);
-    const float closed = -89 * sy(), scrollY = scroll->getPositionY(), penY = pen1->getPositionY();
+    const float closed = -PQ::DrawLayer::kPanelRise * sy(), scrollY = scroll->getPositionY(),
+                penY = pen1->getPositionY();
 
     tapOn(board_->getOpenItem());
     EXPECT_TRUE(board_->isPanelOpen());
@@ -151,7 +241,8 @@ TEST_F(DrawPanelTest, PenAndWidthChosenOnThePanelPaintTheStroke) {
     EXPECT_NEAR(board_->getPenButton(101)->getPositionY(), penY, 1e-3);
     // The last visible pen puts the width menu 148 points further left.
     EXPECT_TRUE(board_->getWidthMenu()->isVisible());
-    EXPECT_FLOAT_EQ(board_->getWidthMenu()->getPositionX(), 464 + 143 - 148);
+    // (The strip starts 100 points into the tray; the menu stands 73 right of a pen.)
+    EXPECT_FLOAT_EQ(board_->getWidthMenu()->getPositionX(), 464 + 100 + 73 - 148);
 
     tapOn(widthItem(3));
     EXPECT_FLOAT_EQ(board_->getPenWidth(), 10);
