@@ -62,7 +62,7 @@ bool BookStoreCarousel::init(engine::Node* carousel, int storeId, const std::str
     m_pageDots = engine::Node::create();
     m_pageDots->setPosition(engine::Vec2(0, 0));
     addChild(m_pageDots, 1);
-    m_pageMark = engine::Label::createWithTTF(App::getString("CIRCLE"), kDotFont, kDotFontSize);
+    m_pageMark = dotLabel();
     m_pageMark->setScale(0.5f);
     m_pageMark->setPosition(engine::Vec2(-100, -100));
     addChild(m_pageMark, 1);
@@ -87,6 +87,15 @@ BookStoreCarousel::~BookStoreCarousel() {
                 cover->addClickEventListener(nullptr);
         }
     }
+}
+
+engine::Label* BookStoreCarousel::dotLabel() {
+    if (engine::Label* dot =
+            engine::Label::createWithTTF(App::getString("CIRCLE"), kDotFont, kDotFontSize))
+        return dot;
+    // Without the font the dots still hold their places (and the mark its page), unseen.
+    App::log(std::string("BookStoreCarousel: cannot load the font ") + kDotFont);
+    return engine::Label::create();
 }
 
 void BookStoreCarousel::listen(const std::string& event, engine::Node* owner,
@@ -298,8 +307,7 @@ void BookStoreCarousel::showBookPageNumber() {
         const float visibleWidth = engine::Director::getInstance()->getVisibleSize().width;
         const int base = static_cast<int>(visibleWidth * 0.5f - 15.0f * n);
         for (int i = 0; i < n; ++i) {
-            engine::Label* dot =
-                engine::Label::createWithTTF(App::getString("CIRCLE"), kDotFont, kDotFontSize);
+            engine::Label* dot = dotLabel();
             dot->setPosition(engine::Vec2(static_cast<float>(base + 30 * i), 20.0f));
             dot->setScale(0.5f);
             dot->setColor(engine::Color3B(120, 120, 120));

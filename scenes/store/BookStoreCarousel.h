@@ -96,6 +96,8 @@ private:
     void onSwipeMoved(float dx);
     void addWheelListeners(engine::Node* page);
     void listen(const std::string& event, engine::Node* owner, std::function<void()> action);
+    /// A page dot in the dots' font, or an empty label (logged) when the font is missing.
+    static engine::Label* dotLabel();
 
     Pages m_pages{{0, 0, 0}};
     bool m_isMoving = false;

@@ -54,6 +54,25 @@ engine::FileUtils* files() {
     return engine::FileUtils::getInstance();
 }
 
+bool hasAppResources() {
+    return files()->isFileExist(files()->getDefaultResourceRootPath() + "res/strings.xml");
+}
+
+constexpr const char* kNoResources =
+    "res/: run the test through ctest, or set ENGINE_RES_DIR to the project";
+
+// A program started without the app's resources skips every test with one clear line, instead
+// of failing each far from the cause (or on a fixture that goes on without its screen).
+class AppResourcesCheck : public ::testing::Environment {
+public:
+    void SetUp() override {
+        ASSERT_TRUE(hasAppResources())
+            << "no resources under " << files()->getDefaultResourceRootPath() << kNoResources;
+    }
+};
+::testing::Environment* const appResourcesCheck =
+    ::testing::AddGlobalTestEnvironment(new AppResourcesCheck);
+
 std::string currentTestFolder() {
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = info != nullptr ? std::string(info->test_suite_name()) + "." + info->name()
@@ -137,6 +156,11 @@ SceneDriver::~SceneDriver() {
 void SceneDriver::boot() {
     if (dir_.path().empty()) {
         bootError_ = "no temporary folder";
+        return;
+    }
+    if (options_.requireResources && !hasAppResources()) {
+        // Every screen would come up empty and the test fail far from the cause.
+        bootError_ = "no resources under " + files()->getDefaultResourceRootPath() + kNoResources;
         return;
     }
     ::setenv("ENGINE_AUDIO_OUTPUT", "null", 1);

@@ -74,6 +74,8 @@ public:
         double sleepSpeed = 20;
         /// Write contact.png with every PNG of the test when the driver goes.
         bool contactSheet = true;
+        /// Refuse to boot (`bootError`) when the resource root has no res/ folder of the app.
+        bool requireResources = true;
     };
 
     explicit SceneDriver(Options options);

@@ -22,6 +22,7 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/TouchInjector.h"
 #include "engine/layout/LayoutLoader.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/render/Image.h"
 #include "engine/scene/Layer.h"
 #include "engine/ui/ImageView.h"
@@ -53,6 +54,11 @@ class CarouselTest : public apptest::UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
+        // Without the layout every test would fail far from the cause; say it once here.
+        ASSERT_FALSE(engine::FileUtils::getInstance()
+                         ->fullPathForFilename("BookStoreScene/csb/carousel.csb")
+                         .empty())
+            << "no resources: run the test through ctest, or set ENGINE_RES_DIR to the project";
         frameClock_ = std::make_shared<FrameClock>(clock_->nowSeconds());
         AppClock::setSource(frameClock_);
         Load::initDir();
