@@ -201,7 +201,7 @@ TEST_F(OfflineCentre, TheMembershipLineSaysWhenAnyCardEndsAndNothingWithoutOne) 
         User::getInstance()->setVip(false);
         engine::Node* tab = centre->initNode_Account();
         const std::string shown =
-            FamilyScreen::find<engine::ui::Text>(tab, "jibie_content")->getString();
+            ScreenKit::find<engine::ui::Text>(tab, "jibie_content")->getString();
         return shown;
     }();
     // The end date is all the member's record holds of a card: a 7-day card, a month or a year
@@ -219,7 +219,7 @@ TEST_F(OfflineCentre, TheMembershipLineSaysWhenAnyCardEndsAndNothingWithoutOne) 
         User::getInstance()->setEndTime(c.endTime);
         engine::Node* tab = centre->initNode_Account();
         ASSERT_NE(nullptr, tab);
-        auto* line = FamilyScreen::find<engine::ui::Text>(tab, "jibie_content");
+        auto* line = ScreenKit::find<engine::ui::Text>(tab, "jibie_content");
         ASSERT_NE(nullptr, line);
         EXPECT_EQ(c.shown, line->getString()) << c.endTime;
         EXPECT_EQ(std::string::npos, line->getString().find("年卡")) << c.endTime;
