@@ -79,8 +79,8 @@ public:
     const std::string& getSceneName() const { return sceneName; }
     const MRWParamMap& getParamMap() const { return paramMap; }
 
-    /// A pop-up with a layout is modal: while it is on a running scene it claims and swallows
-    /// every touch that none of its own widgets takes, so nothing below it sees a tap.
+    /// A pop-up with a layout is modal: while it is shown on a running scene it claims and
+    /// swallows every touch that none of its own widgets takes, so nothing below it sees a tap.
     void onEnter() override;
     void onExit() override;
     void onEnterTransitionDidFinish() override;

@@ -173,7 +173,14 @@ void MRWLayer::onEnter() {
     // above it) and before everything the box covers.
     touchBlocker = engine::EventListenerTouchOneByOne::create();
     touchBlocker->setSwallowTouches(true);
-    touchBlocker->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
+    // A box that is hidden (and kept for later) covers nothing.
+    touchBlocker->onTouchBegan = [this](engine::Touch*, engine::Event*) {
+        for (const engine::Node* node = this; node != nullptr; node = node->getParent()) {
+            if (!node->isVisible())
+                return false;
+        }
+        return true;
+    };
     touchBlocker->retain();
     engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
         touchBlocker, this);

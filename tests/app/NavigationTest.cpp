@@ -1,8 +1,11 @@
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "UiTestSupport.h"
+#include "app/AppClock.h"
+#include "app/FastClock.h"
 #include "app/SceneInfo.h"
 #include "app/ZanduAndroidJni.h"
 #include "bridge/AppDelegate.h"
@@ -16,6 +19,7 @@
 #include "scenes/shelf/BookRoom.h"
 #include "scenes/start/Load.h"
 #include "scenes/store/BookStore.h"
+#include "support/LocalTime.h"
 
 namespace {
 
@@ -98,6 +102,9 @@ TEST_F(NavigationTest, ASwitchIsRefusedUntilTheLeavingLayerHasGone) {
 }
 
 TEST_F(NavigationTest, TheSwitchFadesForHalfASecondAfterTheSheetsAreIn) {
+    // Midday: the home scene takes its day sheets whatever the hour the test runs at.
+    clock_ = std::make_shared<FastClock>(testsupport::localTime(12, 0), clockSpeed());
+    AppClock::setSource(clock_);
     go<BookRoom>(info(BookRoomScene));
     ASSERT_TRUE(nav()->replaceScene(nav()->getCurrentScene(), info(IndexScene), true));
     ASSERT_TRUE(pumpUntil([] { return running()->isTransition(); }));

@@ -181,6 +181,12 @@ TEST_F(PopupTest, EveryKindOfBoxKeepsTouchesFromWhatItCovers) {
         for (const engine::Vec2& point : points)
             engine::TouchInjector::tap(point);
         EXPECT_EQ(0, below) << kind.name << ": a tap went through the box";
+        // A hidden box (kept for later) covers nothing.
+        box->setVisible(false);
+        engine::TouchInjector::tap(points[0]);
+        EXPECT_EQ(2, below) << kind.name << ": hidden";
+        box->setVisible(true);
+        below = 0;
         if (std::string(kind.name) == "two-button box") {
             ASSERT_TRUE(engine::TouchInjector::tapNode(box->findControl("Button_1")));
             EXPECT_TRUE(pressed) << "the box's own button still answers";
