@@ -212,14 +212,14 @@ MRWLayer* BabyCenter::initAddChild() {
 
     auto* boy = ScreenKit::find<engine::ui::CheckBox>(root, "CheckBox_m");
     auto* girl = ScreenKit::find<engine::ui::CheckBox>(root, "CheckBox_w");
+    // The choice follows every tap (a box tapped twice in a second must not stay turned off);
+    // the guard only keeps the sound from stuttering.
     auto choose = [boy, girl](bool boyChosen) {
-        guarded("selectChildSex", [boy, girl, boyChosen] {
-            MRWSound::getInstance()->playButtonSound();
-            if (boy != nullptr)
-                boy->setSelected(boyChosen);
-            if (girl != nullptr)
-                girl->setSelected(!boyChosen);
-        });
+        if (boy != nullptr)
+            boy->setSelected(boyChosen);
+        if (girl != nullptr)
+            girl->setSelected(!boyChosen);
+        guarded("selectChildSex", [] { MRWSound::getInstance()->playButtonSound(); });
     };
     for (auto [name, boyChosen] : {std::pair<const char*, bool>{"CheckBox_m", true},
                                    {"Image_3", true},

@@ -266,6 +266,13 @@ TEST_F(AnsweredBaby, TheSexBoxesShowTheLastChoiceAndTheChildIsSavedWithIt) {
         EXPECT_EQ(choice.boy, boy->isCrossShown()) << "after " << choice.tapped;
         EXPECT_EQ(!choice.boy, girl->isCrossShown()) << "after " << choice.tapped;
     }
+    // Quick taps, inside the sound's one-second guard, still each choose.
+    for (const Choice& choice : {Choice{"CheckBox_w", false}, Choice{"CheckBox_w", false},
+                                 Choice{"Image_3", true}, Choice{"CheckBox_m", true}}) {
+        ASSERT_TRUE(ui().tap(std::string("addchild/") + choice.tapped));
+        EXPECT_EQ(choice.boy, boy->isSelected()) << "after a quick " << choice.tapped;
+        EXPECT_EQ(!choice.boy, girl->isSelected()) << "after a quick " << choice.tapped;
+    }
     ui().snap("boy-chosen");
     ASSERT_TRUE(type("nameBox", "小明"));
     pause();
