@@ -162,6 +162,8 @@ public:
     /// Stores the time of `key` for the tap guard; more than 50 keys empty the map.
     static void addTime(const std::string& key, long long value);
     static long long getTime(const std::string& key, long long defaultValue);
+    /// Forgets every tap-guard time (a fresh start whose clock begins again).
+    static void clearTimes();
     /// Records the book as taken with the VIP card now and rewrites the member's VIP-book file.
     static void addvipBook(int bookId);
     /// Replace the VIP-book / bought-book / borrowed-book map with the member's file.

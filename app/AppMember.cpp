@@ -60,6 +60,11 @@ long long App::getTime(const std::string& key, long long defaultValue) {
     return found == member->times.end() ? defaultValue : found->second;
 }
 
+void App::clearTimes() {
+    App* app = GetInstance();
+    app->member_.lock()->times.clear();
+}
+
 void App::addvipBook(int bookId) {
     App* app = GetInstance();
     std::string path = memberFile("vipBook", "vipbook_");

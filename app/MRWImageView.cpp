@@ -137,6 +137,9 @@ void MRWImageView::downloadImage() {
 void MRWImageView::setFetcher(Fetcher fetcher) {
     std::lock_guard<std::mutex> lock(services().mutex);
     services().fetcher = std::move(fetcher);
+    // Fetches the old service still owes may never end; a member waiting on one would never be
+    // fetched again.
+    services().fetching.clear();
 }
 
 void MRWImageView::setQueueFetcher(Fetcher fetcher) {

@@ -49,7 +49,8 @@ public:
     int getMemberId() const { return memberId; }
 
     /// The services (tests and the app's set-up). An empty fetcher means the picture download
-    /// queue; without a cutter the event follows the download at once.
+    /// queue; without a cutter the event follows the download at once. Setting the fetcher
+    /// forgets the fetches still on their way, so each member is fetched anew.
     static void setFetcher(Fetcher fetcher);
     /// The picture download queue's fetcher, which lives above the widgets; without it and
     /// without a fetcher no picture is fetched.

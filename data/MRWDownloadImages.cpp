@@ -507,6 +507,14 @@ size_t MRWDownloadImages::getTaskCount() {
     return taskMap_.size();
 }
 
+size_t MRWDownloadImages::getUnfinishedCount() {
+    // Both under their locks at once: a transfer thread starts under the task lock while its task
+    // is in the map, so at any instant a task not yet through is in the map or on a live thread.
+    std::lock_guard<std::mutex> tasks(taskMutex_);
+    std::lock_guard<std::mutex> threads(threadsMutex_);
+    return taskMap_.size() + static_cast<size_t>(liveThreads_);
+}
+
 size_t MRWDownloadImages::getRunningCount() {
     std::lock_guard<std::mutex> lock(taskMutex_);
     return runningMap_.size();

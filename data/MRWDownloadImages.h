@@ -40,8 +40,9 @@ using MRWDownloadImagesPriority = int;
 /// arrive within the time-out, 3 after a failure or a time-out.
 ///
 /// Threads: every function may be called from any thread. The task lock guards the task map and
-/// the running map, the queue lock the waiting stacks (taken first when both are needed); no lock
-/// is held while a transfer or a callback runs.
+/// the running map, the queue lock the waiting stacks (taken first when both are needed), the
+/// thread lock the count of live transfer threads (taken after the task lock); no lock is held
+/// while a transfer or a callback runs.
 class MRWDownloadImages : public engine::Ref {
 public:
     using Callback = std::function<void(std::string)>;
@@ -119,6 +120,10 @@ public:
     float getOutTime() const { return outTime.load(); }
     /// Tasks known to the queue (waiting or loading).
     size_t getTaskCount();
+    /// Pictures not yet through: tasks known to the queue plus transfer threads that have not
+    /// run their last callback. A finished task leaves the task count before its rename and its
+    /// callback; this count holds it to the end, so "0" means no callback is still to come.
+    size_t getUnfinishedCount();
     size_t getRunningCount();
     /// Tags waiting on the high stack, oldest first.
     std::vector<std::string> getHighList();

@@ -1,6 +1,7 @@
 #include "engine/render/TextureCache.h"
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <utility>
 
@@ -86,6 +87,15 @@ void TextureCache::decodeAhead(const std::vector<std::string>& paths) {
         return;
     startAheadWorkers();
     aheadWake_.notify_all();
+}
+
+size_t TextureCache::getDecodingAheadCount() const {
+    size_t decoding = 0;
+    for (const auto& entry : ahead_) {
+        if (entry.second.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            ++decoding;
+    }
+    return decoding;
 }
 
 void TextureCache::startAheadWorkers() {

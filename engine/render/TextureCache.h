@@ -55,6 +55,9 @@ public:
     /// How many pictures asked for with `addImageAsync` have not come back yet (their callbacks
     /// still to run); tests wait for it to reach 0.
     size_t getPendingAsyncCount() const { return waiters_.size(); }
+    /// How many pictures asked for with `decodeAhead` are still being decoded (a finished decode
+    /// waits for its addImage without work in flight).
+    size_t getDecodingAheadCount() const;
 
     /// The texture for a file name or full path, or null when not cached.
     Texture2D* getTextureForKey(const std::string& key) const;

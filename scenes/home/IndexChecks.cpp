@@ -62,9 +62,17 @@ std::vector<long> versionParts(const std::string& text) {
     return parts;
 }
 
-ChildInfo* currentChild() {
+// The held record of the current child; without one, a record read from the child's files that
+// belongs to the holder alone (getChild hands its one reference to the caller).
+engine::RefPtr<ChildInfo> currentChild() {
     User* user = User::getInstance();
-    return user->getChild(user->getChildId());
+    const int id = user->getChildId();
+    const bool held = user->hasChild(id);
+    ChildInfo* child = user->getChild(id);
+    engine::RefPtr<ChildInfo> kept(child);
+    if (!held)
+        child->release();  // the holder's reference replaces the caller's
+    return kept;
 }
 
 }  // namespace
@@ -158,8 +166,8 @@ void Index::dealTarnVersion() {
 // The portrait ------------------------------------------------------------------------------------
 
 void Index::setUpPortrait() {
-    ChildInfo* child = currentChild();
-    if (child != nullptr && fileExists(child->getPath())) {
+    engine::RefPtr<ChildInfo> child = currentChild();
+    if (child && fileExists(child->getPath())) {
         portrait_->loadTexture(child->getPath());
         return;
     }
@@ -179,14 +187,14 @@ void Index::setUpPortrait() {
 }
 
 void Index::showChildPicture() {
-    ChildInfo* child = currentChild();
-    if (child != nullptr && fileExists(child->getPath()))
+    engine::RefPtr<ChildInfo> child = currentChild();
+    if (child && fileExists(child->getPath()))
         portrait_->loadTexture(child->getPath());
 }
 
 void Index::fetchChildPicture() {
-    ChildInfo* child = currentChild();
-    if (child == nullptr)
+    engine::RefPtr<ChildInfo> child = currentChild();
+    if (!child)
         return;
     if (fileExists(child->getPath())) {
         MRWLayer::sendNotify(kHeadLoaded, "Index", -999);

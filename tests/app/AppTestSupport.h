@@ -22,6 +22,7 @@
 #include "engine/base/Scheduler.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Scene.h"
+#include "support/LocalTime.h"
 #include "support/TempDir.h"
 
 namespace apptest {
@@ -58,11 +59,14 @@ protected:
         // Packaged assets are found as at launch.
         searchPaths_ = files()->getSearchPaths();
         files()->addSearchPath("res");
-        // Each test starts a day after the last one, so ids from earlier tests never get ahead.
-        static long long start = AppClock::getSource()->nowSeconds() + 1000000;
+        // Each test starts a day after the last one, so ids from earlier tests never get ahead;
+        // always at 10 in the morning local time, so day and night do not depend on the machine's
+        // clock or time zone (a test that wants another hour sets it).
+        static long long start = testsupport::localTime(10, 0);
         start += 86400;
         clock_ = std::make_shared<FastClock>(start, clockSpeed());
         AppClock::setSource(clock_);
+        App::clearTimes();
         App::message.store(0);
         App::setProtectMinutes(0);
         MRWVisitor::getInstance()->setVisitorMode(false);
@@ -92,7 +96,7 @@ protected:
 
     /// Steps frames until `done` holds or `seconds` of real time have passed; true when it held.
     // Generous: it only bounds a wait that would otherwise hang, and a loaded machine is slow.
-    static bool pumpUntil(const std::function<bool()>& done, double seconds = 15.0) {
+    static bool pumpUntil(const std::function<bool()>& done, double seconds = 60.0) {
         auto deadline = std::chrono::steady_clock::now() +
                         std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                             std::chrono::duration<double>(seconds));

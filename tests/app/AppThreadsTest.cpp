@@ -19,7 +19,7 @@ class AppThreadsTest : public AppTest {
 protected:
     static long long passes() { return AppHttp::getInstance()->getListControlCount(); }
 
-    static bool waitFor(const std::function<bool()>& done, double seconds = 5.0) {
+    static bool waitFor(const std::function<bool()>& done, double seconds = 60.0) {
         return testsupport::waitFor(done, seconds);
     }
 

@@ -102,9 +102,9 @@ TEST_F(NavigationTest, ASwitchIsRefusedUntilTheLeavingLayerHasGone) {
 }
 
 TEST_F(NavigationTest, TheSwitchFadesForHalfASecondAfterTheSheetsAreIn) {
-    // Midday: the home scene takes its day sheets whatever the hour the test runs at.
-    clock_ = std::make_shared<FastClock>(testsupport::localTime(12, 0), clockSpeed());
-    AppClock::setSource(clock_);
+    // The fixture's clock reads 10 in the morning: home loads its day backdrop, whose frames are
+    // looked for below.
+    ASSERT_FALSE(App::isNight());
     go<BookRoom>(info(BookRoomScene));
     ASSERT_TRUE(nav()->replaceScene(nav()->getCurrentScene(), info(IndexScene), true));
     ASSERT_TRUE(pumpUntil([] { return running()->isTransition(); }));

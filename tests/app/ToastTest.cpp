@@ -6,6 +6,7 @@
 #include "engine/ui/Text.h"
 #include "scenes/login/Login.h"
 #include "scenes/start/Load.h"
+#include "support/WaitFor.h"
 
 namespace {
 
@@ -132,9 +133,7 @@ TEST_F(ToastTest, AStoppedFrameLoopLosesNoText) {
     long long start = clock_->nowSeconds();
     App::protectedTiming();
     // Let the timing thread run ten of its seconds without a frame.
-    for (int i = 0; i < 5000 && clock_->nowSeconds() - start < 10; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_GE(clock_->nowSeconds() - start, 10);
+    ASSERT_TRUE(testsupport::waitFor([&] { return clock_->nowSeconds() - start >= 10; }));
     App::stopThreads();
     director()->startAnimation();
     stepFrames(1);
@@ -160,9 +159,7 @@ TEST_F(ToastTest, ATextIsNotHiddenBeforeItsFirstFrame) {
     const long long start = clock_->nowSeconds();
     App::protectedTiming();
     // No frame until the timing thread has run its first round and slept one of its seconds.
-    for (int i = 0; i < 5000 && clock_->nowSeconds() == start; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_GT(clock_->nowSeconds(), start);
+    ASSERT_TRUE(testsupport::waitFor([&] { return clock_->nowSeconds() > start; }));
     App::stopThreads();
     stepFrames(1);
     EXPECT_EQ("new", toast()->getCurrentText());

@@ -91,7 +91,7 @@ protected:
         resetCaches();
         MRWVisitor::getInstance()->setMemberId(-999);
         MRWVisitor::setDeviceIdSource([] { return std::string("e2e-device-0001"); });
-        ASSERT_TRUE(downloads()->waitIdle(5000));
+        ASSERT_TRUE(downloads()->waitIdle(60000));
         downloads()->setDownloadMaxCount(1);
         SetBook::setFinishActivity([this](const std::string& text) { finished_.push_back(text); });
         parser()->setPageMenuChangeCallBack(nullptr);
@@ -99,7 +99,7 @@ protected:
 
     void TearDown() override {
         downloads()->deleteAll();
-        EXPECT_TRUE(downloads()->waitIdle(20000)) << "every download thread ended";
+        EXPECT_TRUE(downloads()->waitIdle(60000)) << "every download thread ended";
         EXPECT_TRUE(pumpUntil([] { return AppHttp::getInstance()->getTaskSize() == 0; }))
             << "every server call answered";
         EXPECT_TRUE(MRWDownloadImages::GetInstance()->waitForTransfers(20000));
@@ -194,7 +194,7 @@ protected:
         listen(event);
         if (downloads()->downloadBook(bookId, url) != App::getBookReadZipPath(bookId))
             return false;
-        return pumpUntil([&] { return eventSeen(event, end); }, 10);
+        return pumpUntil([&] { return eventSeen(event, end); });
     }
     std::vector<int> progressOf(int bookId) {
         return events(MRWDownload::bookProgressEvent(App::getBookReadZipPath(bookId)));

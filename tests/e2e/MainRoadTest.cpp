@@ -159,7 +159,7 @@ TEST_F(MainRoad, TheCatalogueFillsTheCityStoreAndBookCachesWithPricesInFen) {
 
     // Each shown book's cover comes from the service as a picture that decodes.
     ASSERT_TRUE(
-        pumpUntil([] { return MRWDownloadImages::GetInstance()->getTaskCount() == 0; }, 10));
+        pumpUntil([] { return MRWDownloadImages::GetInstance()->getUnfinishedCount() == 0; }));
     for (int id = 101; id <= 110; ++id) {
         const std::string cover = BookCache::getInstance()->getBookCoverPath(id);
         EXPECT_TRUE(fs::exists(cover)) << cover;
@@ -321,7 +321,7 @@ TEST_F(MainRoad, FailingPackagesGiveClearErrorsAndKeepWhatWasStored) {
     // A package the service does not have: 999, and the book read before stays.
     ASSERT_TRUE(downloadUntil(201, BookCache::getInstance()->getBook(201)->m_bookPlayUrl,
                               MRWDownload::kBookFailed));
-    ASSERT_TRUE(downloads()->waitIdle(5000));
+    ASSERT_TRUE(downloads()->waitIdle(60000));
     EXPECT_FALSE(eventSeen(MRWDownload::bookProgressEvent(App::getBookReadZipPath(201)),
                            MRWDownload::kBookReady));
     EXPECT_EQ(readText(App::getBookRead4Json_txtPath(201)), readBefore);

@@ -199,7 +199,7 @@ TEST_F(BridgeDispatchTest, KeyRequestIsAnsweredThroughNetInterfaceCallbackOnAHos
     const std::string errKey = call["args"][5].GetString();
     EXPECT_NE(okKey, "myOk") << "the caller's keys are replaced by fresh ones";
     EXPECT_NE(okKey, errKey);
-    ASSERT_TRUE(HostScript::awaitIdle(10000));
+    ASSERT_TRUE(HostScript::awaitIdle(60000));
     EXPECT_FALSE(CrossPlatform::hasMapFunction(okKey));
     EXPECT_FALSE(CrossPlatform::hasMapFunction(errKey));
 }

@@ -123,7 +123,7 @@ TEST_F(BridgeServicesTest, OfflineKeyRequestsRegisterNothing) {
         7, "http://x/?memberId=7", "", seen_.callback("ok"), "", seen_.callback("err")));
     EXPECT_EQ(HostScript::callCount("inviteRegister"), 0);
     // The host answered the notice key from its UI thread: the no-network toast.
-    ASSERT_TRUE(HostScript::awaitIdle(10000));
+    ASSERT_TRUE(HostScript::awaitIdle(60000));
     EXPECT_TRUE(CrossPlatform::hasMapFunction("showNetConnectError"));
     HostScript::setSetting("zandu.network", "wifi");
     EXPECT_TRUE(CrossPlatform::getInstance()->inviteRegister(
@@ -155,7 +155,7 @@ TEST_F(BridgeServicesTest, AppHelpersGoThroughTheHost) {
     rapidjson::Document call = parse(HostScript::lastCall("cutTheRounded"));
     ASSERT_TRUE(call.IsObject());
     EXPECT_EQ(call["args"][0].GetString(), src);
-    ASSERT_TRUE(HostScript::awaitIdle(10000));
+    ASSERT_TRUE(HostScript::awaitIdle(60000));
     std::optional<Picture> round = readPicture(env(), dst);
     ASSERT_TRUE(round) << "the older file went first, the host's cut took its place";
     EXPECT_EQ(round->width, 600);

@@ -77,7 +77,7 @@ void BridgeTest::SetUp() {
 }
 
 void BridgeTest::TearDown() {
-    host::HostScript::awaitIdle(10000);
+    host::HostScript::awaitIdle(60000);
     pump();
     // A payment a test left waiting must not hold up the next test's.
     WeixinPay::destoryInstance();
@@ -102,7 +102,7 @@ void BridgeTest::deliverFromHost(const std::string& json) {
     ASSERT_TRUE(host::HostScript::scriptReply("deletequdao", "CrossPlatformCallback", json, "", 0));
     CrossPlatform::getInstance()->deletequdao();
     ASSERT_TRUE(host::HostScript::awaitCalls("deletequdao", 1, 3000));
-    ASSERT_TRUE(host::HostScript::awaitIdle(10000));
+    ASSERT_TRUE(host::HostScript::awaitIdle(60000));
 }
 
 }  // namespace hosttest

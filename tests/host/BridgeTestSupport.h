@@ -29,7 +29,7 @@ public:
     void clear();
     size_t count(const std::string& what) const;
     bool waitFor(const std::string& what, size_t count = 1,
-                 std::chrono::milliseconds timeout = 3000ms) const;
+                 std::chrono::milliseconds timeout = 60000ms) const;
     /// A reply callback that records under `what`.
     HostReplyCallback callback(const std::string& what);
 

@@ -151,7 +151,7 @@ TEST_F(HostBehaviourTest, OfflineNetworkCheckAnswersItsKeyFromTheUiThread) {
     ASSERT_TRUE(notice);
     EXPECT_EQ(notice->args, (std::vector<std::string>{"showNetConnectError", ""}));
     EXPECT_NE(notice->thread, std::this_thread::get_id());
-    ASSERT_TRUE(HostScript::awaitIdle(10000));
+    ASSERT_TRUE(HostScript::awaitIdle(60000));
     EXPECT_EQ(recorder_.calls().size(), 1u);
 
     HostScript::setSetting("zandu.network", "mobile");
@@ -183,7 +183,7 @@ TEST_F(HostBehaviourTest, LogInSignsInAgainstTheServiceAndAnswersTheTask) {
     ASSERT_EQ(service.requests().size(), 1u);
     auto form = service.requests()[0];
     EXPECT_EQ(form.find("resource")->second, "android");
-    ASSERT_TRUE(HostScript::awaitIdle(10000));
+    ASSERT_TRUE(HostScript::awaitIdle(60000));
     EXPECT_EQ(hostLogText().find("s3cret!"), std::string::npos);
 }
 
@@ -295,7 +295,7 @@ TEST_F(HostBehaviourTest, AlipayAnswersItsTaskAndRechargeAlsoReportsThroughThePa
     rapidjson::Document state = parse(HostScript::hostState());
     EXPECT_EQ(jsonText(state, "result"), "6001");
 
-    ASSERT_TRUE(HostScript::awaitIdle(10000));
+    ASSERT_TRUE(HostScript::awaitIdle(60000));
     const std::string logText = hostLogText();
     EXPECT_NE(logText.find("orderid"), std::string::npos);
     EXPECT_EQ(logText.find(orderId), std::string::npos) << "an order id reached the host log";
@@ -333,7 +333,7 @@ TEST_F(HostBehaviourTest, AccountScreensAnswerSuccessWithTheirRequest) {
     EXPECT_EQ(jsonText(answer, "uid"), "u-1");
 
     callJson("ChangePasswordActivity", "not json");  // no task: nothing to answer
-    ASSERT_TRUE(HostScript::awaitIdle(10000));
+    ASSERT_TRUE(HostScript::awaitIdle(60000));
     EXPECT_EQ(recorder_.calls().size(), 1u);
 }
 

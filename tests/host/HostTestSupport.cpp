@@ -36,7 +36,7 @@ public:
     }
 
     void TearDown() override {
-        host::HostScript::awaitIdle(10000);
+        host::HostScript::awaitIdle(60000);
         std::error_code ignored;
         std::filesystem::remove_all(g_hostDir, ignored);
     }
@@ -162,7 +162,7 @@ void HostTest::SetUp() {
 
 void HostTest::TearDown() {
     // Replies still on their way must not reach the next test's recorder.
-    host::HostScript::awaitIdle(10000);
+    host::HostScript::awaitIdle(60000);
     host::NativeCallbacks::restore(previous_);
     log_.reset();
     host::HostScript::reset();

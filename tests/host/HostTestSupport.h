@@ -40,10 +40,10 @@ public:
     host::NativeCallbackHandlers handlers();
     std::vector<ReceivedCall> calls() const;
     /// Waits until `count` calls in all have arrived.
-    bool waitForCount(size_t count, std::chrono::milliseconds timeout = 10000ms) const;
+    bool waitForCount(size_t count, std::chrono::milliseconds timeout = 60000ms) const;
     /// Waits for the n-th (from 0) call of the callback named `name`.
     std::optional<ReceivedCall> waitFor(const std::string& name, size_t nth = 0,
-                                        std::chrono::milliseconds timeout = 10000ms) const;
+                                        std::chrono::milliseconds timeout = 60000ms) const;
     void record(ReceivedCall call);
 
 private:

@@ -69,7 +69,7 @@ bool startEmbeddedHost(std::string& why) {
 }
 
 void resetEmbeddedHost(int64_t clockMs) {
-    host::HostScript::awaitIdle(10000);
+    host::HostScript::awaitIdle(60000);
     host::HostScript::reset();
     if (clockMs >= 0)
         host::HostScript::setClock(clockMs);

@@ -78,7 +78,7 @@ public:
         widenBacklog(port_);
         thread_ = std::thread([this] { server.listen_after_bind(); });
         // stop() only works once the accept loop runs.
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (!server.is_running() && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }

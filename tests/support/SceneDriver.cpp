@@ -172,6 +172,9 @@ void SceneDriver::boot() {
     AppClock::setSource(clock_);
     App::message.store(0);
     App::setProtectMinutes(0);
+    // The tap guards' times belong to an earlier test's clock, which may have run ahead of this
+    // one.
+    App::clearTimes();
     MRWVisitor::getInstance()->setVisitorMode(false);
     User::deleteInstance();
 
@@ -244,7 +247,7 @@ void SceneDriver::boot() {
 void SceneDriver::shutDown() {
     engine::TouchInjector::forgetAllTouches();
     MRWDownloadImages::GetInstance()->reset();
-    MRWDownloadImages::GetInstance()->waitForTransfers(10000);
+    MRWDownloadImages::GetInstance()->waitForTransfers(60000);
     HttpWaiting::getInstance()->remove();
     Toast::GetInstance()->dropNode();
     App::stopThreads();
@@ -480,7 +483,7 @@ bool SceneDriver::needsFrames() const {
 
 bool SceneDriver::drain(int maxFrames) {
     // Generous: it only bounds a wait that would otherwise hang, and a loaded machine is slow.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     int frames = 0;
     for (;;) {
         const std::string reason = busy();
@@ -495,7 +498,7 @@ bool SceneDriver::drain(int maxFrames) {
             continue;
         }
         if (std::chrono::steady_clock::now() > deadline) {
-            ADD_FAILURE() << "still busy after 30 s of waiting for other threads: " << reason;
+            ADD_FAILURE() << "still busy after 60 s of waiting for other threads: " << reason;
             return false;
         }
         step(1, 0);

@@ -13,6 +13,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/base/Value.h"
 #include "support/HeldClock.h"
+#include "support/LocalTime.h"
 #include "support/TempDir.h"
 #include "tools/walk/UiProbe.h"
 
@@ -68,8 +69,10 @@ public:
         bool host = false;
         /// Run the app's launch (start scene and start-up steps); without it an empty scene runs.
         bool launch = true;
-        /// The wall clock at boot, in seconds since the epoch.
-        long long startSeconds = 1800000000;
+        /// The wall clock at boot, in seconds since the epoch: by default 8 in the morning of
+        /// 15 January 2027 in the machine's time zone (1800000000 in UTC), so a screen that
+        /// shows day or night, or a date, looks the same wherever and whenever the tests run.
+        long long startSeconds = localTime(8, 0);
         /// How many times faster than real time the background threads' sleeps pass.
         double sleepSpeed = 20;
         /// Write contact.png with every PNG of the test when the driver goes.
@@ -166,15 +169,16 @@ public:
     void advance(double seconds, float dt = kFrame);
     /// Moves the clock (and the host's) on without a frame.
     void advanceClock(long long ms);
-    /// Runs frames until nothing is left to do: no function queued for the render thread, no
-    /// picture loading, no scene switch or fade, navigation ready, no server call or picture
-    /// download alive. Frames of app time run only while a switch or fade needs them (at most
-    /// `maxFrames`); waits for other threads are bounded in real time. Records a failure naming
-    /// what was still busy when it gives up.
+    /// Runs frames until nothing is left to do (uiprobe::busy, the walk's idle check too: no
+    /// picture download before its last callback, no server call, no picture loading or decoding
+    /// ahead, no function queued for the render thread, no scene switch or fade, navigation
+    /// ready). Frames of app time run only while a switch or fade needs them (at most
+    /// `maxFrames`); waits for other threads are bounded by a minute of real time. Records a
+    /// failure naming what was still busy when it gives up.
     bool drain(int maxFrames = 600);
     /// Runs frames of no length until `done` holds; records a failure naming `what` when
     /// `seconds` of real time pass first.
-    bool waitUntil(const std::function<bool()>& done, const std::string& what, double seconds = 20);
+    bool waitUntil(const std::function<bool()>& done, const std::string& what, double seconds = 60);
     /// What keeps `drain` busy ("" when idle).
     std::string busy() const;
 

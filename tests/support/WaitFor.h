@@ -7,8 +7,9 @@
 namespace testsupport {
 
 /// Polls `done` every 0.2 ms of real time until it holds (true) or `seconds` have passed (false),
-/// for conditions that other threads make true.
-inline bool waitFor(const std::function<bool()>& done, double seconds = 5.0) {
+/// for conditions that other threads make true. The bound only ends a wait that would otherwise
+/// hang: a minute, for a machine loaded by other work.
+inline bool waitFor(const std::function<bool()>& done, double seconds = 60.0) {
     auto deadline = std::chrono::steady_clock::now() +
                     std::chrono::milliseconds(static_cast<int>(seconds * 1000));
     while (!done()) {

@@ -169,7 +169,24 @@ bool pictureOf(engine::Node* node, std::string& picture) {
 }
 
 std::string busy() {
+    // Work moves from other threads towards the render-thread queue (a transfer or a decode ends
+    // by queueing its callback), so the sources are read before the queue: a piece of work that
+    // ends between two reads is then still seen in the queue.
     std::vector<std::string> reasons;
+    if (size_t downloads = MRWDownloadImages::GetInstance()->getUnfinishedCount())
+        reasons.push_back(std::to_string(downloads) + " picture downloads");
+    AppHttp* http = AppHttp::getInstance();
+    // Admission before the task list: an admitted call is in the list before it stops admitting.
+    const int admitting = http->getAdmittingCount();
+    if (int calls = admitting + http->getTaskSize())
+        reasons.push_back(std::to_string(calls) + " server calls alive");
+    engine::TextureCache* textures = engine::TextureCache::getInstance();
+    if (size_t pictures = textures->getPendingAsyncCount())
+        reasons.push_back(std::to_string(pictures) + " pictures loading");
+    if (size_t decodes = textures->getDecodingAheadCount())
+        reasons.push_back(std::to_string(decodes) + " pictures decoding ahead");
+    if (size_t queued = director()->getScheduler()->queuedFunctionCount())
+        reasons.push_back(std::to_string(queued) + " functions queued for the render thread");
     engine::Scene* running = director()->getRunningScene();
     if (director()->hasPendingScene())
         reasons.push_back("a scene waits to come in");
@@ -180,15 +197,6 @@ std::string busy() {
         reasons.push_back(std::string("navigation is switching to ") +
                           mySceneNameText(SceneInfo::getName(nav->getTargetScene())));
     }
-    if (size_t queued = director()->getScheduler()->queuedFunctionCount())
-        reasons.push_back(std::to_string(queued) + " functions queued for the render thread");
-    if (size_t pictures = engine::TextureCache::getInstance()->getPendingAsyncCount())
-        reasons.push_back(std::to_string(pictures) + " pictures loading");
-    if (int calls =
-            AppHttp::getInstance()->getTaskSize() + AppHttp::getInstance()->getAdmittingCount())
-        reasons.push_back(std::to_string(calls) + " server calls alive");
-    if (size_t downloads = MRWDownloadImages::GetInstance()->getTaskCount())
-        reasons.push_back(std::to_string(downloads) + " picture downloads");
     std::string text;
     for (const std::string& reason : reasons)
         text += (text.empty() ? "" : ", ") + reason;

@@ -38,8 +38,10 @@ bool textOf(engine::Node* node, std::string& text);
 /// file); false when it shows none.
 bool pictureOf(engine::Node* node, std::string& picture);
 
-/// What keeps the app busy ("" when idle): a scene waiting or fading in, navigation switching,
-/// functions queued for the render thread, pictures loading, server calls, picture downloads.
+/// What keeps the app busy ("" when idle): picture downloads to their last callback, server
+/// calls, pictures loading or decoding ahead, functions queued for the render thread, a scene
+/// waiting or fading in, navigation switching (its sheets loading). The one idle check of the
+/// scene driver and the walk.
 std::string busy();
 /// Whether a scene switch or fade needs frames of time to go on.
 bool needsFrames();

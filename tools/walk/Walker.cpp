@@ -45,7 +45,7 @@ void Walker::advance(double seconds) {
 }
 
 bool Walker::settle() {
-    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
     const float dt = static_cast<float>(director()->getAnimationInterval());
     for (;;) {
         const std::string reason = uiprobe::busy();
@@ -58,7 +58,7 @@ bool Walker::settle() {
             std::this_thread::sleep_for(std::chrono::microseconds(300));
         }
         if (Clock::now() > deadline)
-            return fail("still busy after 30 s: " + reason);
+            return fail("still busy after 60 s: " + reason);
     }
 }
 

@@ -29,7 +29,7 @@ public:
 
     /// Runs frames of `seconds` of app time.
     void advance(double seconds);
-    /// Runs frames until nothing is pending (see uiprobe::busy); false after 30 s of real time.
+    /// Runs frames until nothing is pending (see uiprobe::busy); false after 60 s of real time.
     bool settle();
     /// Runs frames of no length until `done` holds; false (naming `what`) after `seconds`.
     bool waitUntil(const std::function<bool()>& done, const std::string& what, double seconds = 30);

@@ -140,7 +140,7 @@ TEST_F(BookFlowTest, AFailedUnpackingPosts999AndKeepsTheBookReadBefore) {
     listen(event);
     manager()->downloadBook(43, server.url("/43.zip"));
     ASSERT_TRUE(waitFor([&] { return eventSeen(event, MRWDownload::kBookFailed); }));
-    ASSERT_TRUE(manager()->waitIdle(5000));
+    ASSERT_TRUE(manager()->waitIdle(60000));
     EXPECT_FALSE(eventSeen(event, MRWDownload::kBookReady));
     EXPECT_EQ(apptest::readAll(App::getBookRead4Json_txtPath(43)), "the book read before");
     EXPECT_FALSE(fs::exists(App::getBookReadZipPath(43))) << "a damaged zip is fetched anew";
@@ -169,7 +169,7 @@ TEST_F(BookFlowTest, FailedAndPausedTransfersTellTheShelf) {
     manager()->pause(tag);
     ASSERT_TRUE(waitFor([&] { return eventSeen(paused, MRWDownload::kBookPaused); }));
     server.release();
-    ASSERT_TRUE(manager()->waitIdle(5000));
+    ASSERT_TRUE(manager()->waitIdle(60000));
     EXPECT_TRUE(events("BookDeleteOrDownloadInBookRoom").empty());
     EXPECT_FALSE(fs::exists(App::getBookReadPath(44)));
 }

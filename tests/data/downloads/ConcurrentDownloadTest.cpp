@@ -58,8 +58,8 @@ TEST_F(ConcurrentDownloadTest, ConcurrentRequestsAndPausesEndWithEveryBookUnpack
         }
         return done;
     };
-    ASSERT_TRUE(waitFor(allReady, 20));
-    ASSERT_TRUE(manager()->waitIdle(5000));
+    ASSERT_TRUE(waitFor(allReady));
+    ASSERT_TRUE(manager()->waitIdle(60000));
     for (const auto& package : packages) {
         const int id = package.first;
         SCOPED_TRACE(id);

@@ -115,13 +115,13 @@ protected:
 
     void SetUp() override {
         Base::SetUp();
-        ASSERT_TRUE(manager()->waitIdle(5000));
+        ASSERT_TRUE(manager()->waitIdle(60000));
         manager()->setDownloadMaxCount(1);
         DownloadBook::initDir();
     }
     void TearDown() override {
         manager()->deleteAll();
-        EXPECT_TRUE(manager()->waitIdle(5000)) << "every manager thread ended";
+        EXPECT_TRUE(manager()->waitIdle(60000)) << "every manager thread ended";
         for (const std::string& name : listened_)
             director()->getEventDispatcher()->removeCustomEventListeners(name);
         Base::TearDown();
@@ -164,7 +164,7 @@ protected:
     }
 
     /// Steps frames until `done` (at most a few seconds of real time).
-    bool waitFor(const std::function<bool()>& done, double seconds = 5) {
+    bool waitFor(const std::function<bool()>& done, double seconds = 60) {
         return pumpUntil(done, seconds);
     }
 

@@ -47,7 +47,7 @@ protected:
         });
     }
     bool waitEnds(const EndLog& ends, size_t count) {
-        return waitFor([&] { return ends.count() >= count; }) && manager()->waitIdle(5000);
+        return waitFor([&] { return ends.count() >= count; }) && manager()->waitIdle(60000);
     }
 
     PackageServer server_;

@@ -35,7 +35,7 @@ protected:
     void TearDown() override {
         MRWImageView::setCutter(nullptr);
         MRWDownloadImages::GetInstance()->reset();
-        EXPECT_TRUE(MRWDownloadImages::GetInstance()->waitForTransfers(10000));
+        EXPECT_TRUE(MRWDownloadImages::GetInstance()->waitForTransfers(60000));
         App::stopThreads();
         server_.reset();
         apptest::UiTest::TearDown();

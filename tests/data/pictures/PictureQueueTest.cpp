@@ -1,4 +1,7 @@
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -28,6 +31,38 @@ TEST_F(PictureQueueTest, StoresAPictureUnderItsNameAndReportsThePathOffTheCaller
     EXPECT_EQ(6, queue()->getConcurrence());
     EXPECT_NE(std::string::npos,
               apptest::readAll(writable_ + "temp/OOM.txt").find("download over  v|v|v|v"));
+}
+
+// Waiting for pictures is waiting for their callbacks: a finished transfer leaves the task list
+// before its rename and its callback, so only the unfinished count tells that a callback is still
+// to come.
+TEST_F(PictureQueueTest, APictureCountsAsUnfinishedUntilItsCallbackHasRun) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool inCallback = false;
+    bool letGo = false;
+    auto onSuccess = [&](std::string) {
+        std::unique_lock<std::mutex> lock(mutex);
+        inCallback = true;
+        changed.notify_all();
+        changed.wait_for(lock, std::chrono::seconds(60), [&] { return letGo; });
+    };
+    ASSERT_TRUE(MRWDownloadImages::newDownloadImage(server_->url("/pic/u"), folder_, "u.png", 0, 0,
+                                                    onSuccess, nullptr));
+    EXPECT_EQ(1u, queue()->getUnfinishedCount());
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(60), [&] { return inCallback; }));
+    }
+    EXPECT_EQ(0u, queue()->getTaskCount()) << "the task list lets go before the callback";
+    EXPECT_EQ(1u, queue()->getUnfinishedCount());
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        letGo = true;
+    }
+    changed.notify_all();
+    ASSERT_TRUE(eventually([] { return queue()->getUnfinishedCount() == 0; }));
+    EXPECT_TRUE(queue()->waitForTransfers(0)) << "no transfer thread outlives the count";
 }
 
 TEST_F(PictureQueueTest, APictureWithoutALengthIsStoredWhole) {

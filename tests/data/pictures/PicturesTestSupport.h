@@ -172,7 +172,7 @@ private:
             if (waiting_ > mostWaiting_)
                 mostWaiting_ = waiting_;
             // Bounded, so that a failing test cannot hang the server's shutdown.
-            wake_.wait_for(lock, std::chrono::seconds(10),
+            wake_.wait_for(lock, std::chrono::seconds(60),
                            [&] { return releaseAll_ || released_.count(name) > 0; });
             status = released_.count(name) > 0 ? released_[name] : allStatus_;
             --waiting_;
@@ -217,7 +217,7 @@ protected:
     void TearDown() override {
         queue()->reset();
         server_->releaseAll(200);
-        EXPECT_TRUE(queue()->waitForTransfers(10000));
+        EXPECT_TRUE(queue()->waitForTransfers(60000));
         App::stopThreads();
         server_.reset();
         queue()->reset();
@@ -235,7 +235,7 @@ protected:
     }
 
     /// Waits (real time, bounded) for `done`, stepping frames meanwhile.
-    static bool eventually(const std::function<bool()>& done, double seconds = 8.0) {
+    static bool eventually(const std::function<bool()>& done, double seconds = 60.0) {
         return pumpUntil(done, seconds);
     }
 

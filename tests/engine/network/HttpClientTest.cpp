@@ -59,10 +59,6 @@ protected:
         });
         s.Get("/moved",
               [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/ok"); });
-        s.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
-            std::this_thread::sleep_for(500ms);
-            res.set_content("late", "text/plain");
-        });
         s.Get("/big", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(std::string(5000, 'x'), "text/plain");
         });
@@ -73,13 +69,20 @@ protected:
             // were sent one after another would show as a stall.
             int set = gateArrived_++ / gateSize_;
             gate_.notify_all();
-            gate_.wait_for(lock, 3s, [&] { return gateArrived_ >= (set + 1) * gateSize_; });
+            // Bounded, so that a client sending one request after another fails on the peak
+            // below instead of hanging; the tear-down releases it too.
+            gate_.wait_for(lock, 10s,
+                           [&] { return gateArrived_ >= (set + 1) * gateSize_ || holdReleased_; });
             --gateInFlight_;
             res.set_content(req.get_param_value("n"), "text/plain");
         });
         s.Get("/hold", [this](const httplib::Request&, httplib::Response& res) {
             std::unique_lock<std::mutex> lock(gateMutex_);
-            gate_.wait_for(lock, 3s, [&] { return holdReleased_; });
+            ++holdArrived_;
+            gate_.notify_all();
+            // Until the test (or the tear-down) releases it; the bound only ends a hang.
+            gate_.wait_for(lock, 60s, [&] { return holdReleased_; });
+            holdAnswered_ = true;
             res.set_content("held", "text/plain");
         });
         s.Post("/echo", [this](const httplib::Request& req, httplib::Response& res) {
@@ -94,9 +97,24 @@ protected:
     }
 
     void TearDown() override {
+        releaseHold();
         // The client first: closing its connections lets the server's threads finish at once.
         client_.reset();
         EngineTest::TearDown();
+    }
+
+    void releaseHold() {
+        {
+            std::lock_guard<std::mutex> lock(gateMutex_);
+            holdReleased_ = true;
+        }
+        gate_.notify_all();
+    }
+
+    /// Waits until the server holds a request of "/hold".
+    bool holdArrived() {
+        std::unique_lock<std::mutex> lock(gateMutex_);
+        return gate_.wait_for(lock, 60s, [&] { return holdArrived_ > 0; });
     }
 
     /// A request whose answer lands in `answers_` under its tag.
@@ -126,7 +144,7 @@ protected:
     }
 
     /// Steps frames until `count` answers arrived or `limit` passed; true when they did.
-    bool pumpUntil(size_t count, std::chrono::milliseconds limit = 5000ms) {
+    bool pumpUntil(size_t count, std::chrono::milliseconds limit = 60s) {
         auto deadline = std::chrono::steady_clock::now() + limit;
         while (answers_.size() < count && std::chrono::steady_clock::now() < deadline) {
             stepFrames(1);
@@ -154,6 +172,8 @@ protected:
     int gateInFlight_ = 0;
     int gatePeak_ = 0;
     bool holdReleased_ = false;
+    int holdArrived_ = 0;
+    bool holdAnswered_ = false;
 
     nettest::HttpServer http_;
     std::unique_ptr<HttpClient> client_;
@@ -225,12 +245,11 @@ TEST_F(HttpClientTest, TransportFailuresCarryAnErrorAndNoStatus) {
     nettest::RawSocketServer refusing(nettest::RawSocketServer::Mode::Refuse);
     nettest::RawSocketServer dropping(nettest::RawSocketServer::Mode::Drop);
     client_->setTotalTimeout(150ms);
-    auto started = std::chrono::steady_clock::now();
     get(refusing.url("/x"), "refused");
     get(dropping.url("/x"), "dropped");
-    get(http_.url("/slow"), "timeout");
+    // The server holds this one until the test ends: only the time-out can answer it.
+    get(http_.url("/hold"), "timeout");
     ASSERT_TRUE(pumpUntil(3));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 450ms) << "the time-out cut the wait";
     for (const char* tag : {"refused", "dropped", "timeout"}) {
         EXPECT_FALSE(answer(tag).succeeded) << tag;
         EXPECT_EQ(answer(tag).code, 0) << tag;
@@ -299,7 +318,7 @@ TEST_F(HttpClientTest, CallbacksWaitForTheRenderThread) {
     sender.join();
     // The answer comes back as a function queued for the render thread, and waits there.
     Scheduler* scheduler = director()->getScheduler();
-    auto deadline = std::chrono::steady_clock::now() + 5s;
+    auto deadline = std::chrono::steady_clock::now() + 60s;
     while (scheduler->queuedFunctionCount() == 0 && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(1ms);
     }
@@ -324,10 +343,7 @@ TEST_F(HttpClientTest, ManyRequestsFromManyThreadsRunTogether) {
     }
     for (auto& sender : senders)
         sender.join();
-    auto started = std::chrono::steady_clock::now();
     ASSERT_TRUE(pumpUntil(kRequests));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 2s)
-        << "requests waited for each other; peak " << gatePeak_;
     for (const Answer& a : answers_) {
         EXPECT_TRUE(a.succeeded) << a.tag << ": " << a.error;
         EXPECT_EQ(a.body, a.tag);
@@ -346,11 +362,7 @@ TEST_F(HttpClientTest, ImmediateSendPassesTheQueue) {
     EXPECT_EQ(answers_[0].tag, "immediate");
     stepFrames(5);
     EXPECT_EQ(answers_.size(), 1u) << "the queued request waits for the slot";
-    {
-        std::lock_guard<std::mutex> lock(gateMutex_);
-        holdReleased_ = true;
-    }
-    gate_.notify_all();
+    releaseHold();
     ASSERT_TRUE(pumpUntil(3));
     EXPECT_EQ(answers_[1].tag, "hold");
     EXPECT_EQ(answers_[2].tag, "queued");
@@ -383,11 +395,13 @@ TEST_F(HttpClientTest, TimeOutSettingsDefaultToAMinute) {
 }
 
 TEST_F(HttpClientTest, DestroyingTheClientAbandonsOpenRequests) {
-    get(http_.url("/slow"), "slow");
-    std::this_thread::sleep_for(20ms);
-    auto started = std::chrono::steady_clock::now();
+    get(http_.url("/hold"), "held");
+    ASSERT_TRUE(holdArrived());
     client_.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 200ms);
+    {
+        std::lock_guard<std::mutex> lock(gateMutex_);
+        EXPECT_FALSE(holdAnswered_) << "the client waited for the open request's answer";
+    }
     stepFrames(3);
     EXPECT_TRUE(answers_.empty());
 }

@@ -33,10 +33,11 @@ protected:
     }
     static TextureCache* cache() { return TextureCache::getInstance(); }
 
-    /// Steps frames until `done` holds or a generous bound passes; the worker decodes in
+    /// Steps frames until `done` holds or a minute of real time passes; the worker decodes in
     /// milliseconds, so this normally ends within a few frames.
     void stepUntil(const std::function<bool()>& done) {
-        for (int i = 0; i < 2000 && !done(); ++i) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
             stepFrames(1);
             if (!done())
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));

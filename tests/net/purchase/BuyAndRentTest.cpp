@@ -163,9 +163,11 @@ TEST_F(PurchaseTest, GuestCannotRent) {
     service_.answer(kRentPath, R"({"code":0})");
     bool rented = false;
     http()->httpRentBook(4004, [&] { rented = true; });
-    // A queued call reaches the service within a few frames; give it ten times that.
-    EXPECT_FALSE(pumpUntil([&] { return service_.count(kRentPath) > 0; }, 0.5));
-    EXPECT_EQ(0, http()->getTaskSize());
+    // A call that was made stays alive until its answer is handled: once none is, a rent call
+    // would have reached the service.
+    ASSERT_TRUE(
+        pumpUntil([&] { return http()->getAdmittingCount() == 0 && http()->getTaskSize() == 0; }));
+    EXPECT_EQ(0, service_.count(kRentPath));
     EXPECT_FALSE(rented);
     MRWVisitor::getInstance()->setVisitorMode(false);
 }

@@ -142,7 +142,7 @@ protected:
                queue()->getNormalListSize() + queue()->getLowListSize();
     }
 
-    static bool waitFor(const std::function<bool()>& done, double seconds = 5.0) {
+    static bool waitFor(const std::function<bool()>& done, double seconds = 60.0) {
         return testsupport::waitFor(done, seconds);
     }
 

@@ -5,6 +5,7 @@
 #include "CarouselTestSupport.h"
 #include "app/HttpWaiting.h"
 #include "engine/render/Label.h"
+#include "net/AppHttp.h"
 
 using carouseltest::bookAt;
 using carouseltest::CarouselTest;
@@ -135,8 +136,12 @@ TEST_F(CarouselSwipeTest, StoresOfOnePageOrNoneNeverTurn) {
         EXPECT_EQ(carousel_->getPageDots()->getChildrenCount(), total == 0 ? 0u : 1u);
         layer_->removeFromParent();
     }
-    // Give a request the time it would need to reach the server.
-    pumpUntil([] { return false; }, 0.3);
+    // A request that was made stays alive until its answer is handled: once none is, a page
+    // request would have reached the server.
+    ASSERT_TRUE(pumpUntil([] {
+        AppHttp* http = AppHttp::getInstance();
+        return http->getAdmittingCount() == 0 && http->getTaskSize() == 0;
+    }));
     EXPECT_TRUE(requests().empty());
 }
 

@@ -167,7 +167,7 @@ protected:
     }
     /// Waits (stepping frames) until the server has seen `count` requests.
     bool waitForRequests(size_t count) {
-        return pumpUntil([&] { return requests().size() >= count; }, 3.0);
+        return pumpUntil([&] { return requests().size() >= count; });
     }
 
     /// The RGBA pixel at (x, y), y up, of a screenshot of the running scene.

@@ -77,7 +77,7 @@ protected:
     void TearDown() override {
         director()->getEventDispatcher()->removeEventListener(turns_);
         queue()->reset();
-        EXPECT_TRUE(queue()->waitForTransfers(10000));
+        EXPECT_TRUE(queue()->waitForTransfers(60000));
         App::stopThreads();
         apptest::UiTest::TearDown();
     }
@@ -119,7 +119,7 @@ protected:
     /// Waits until the queue has nothing left and no transfer runs.
     bool queueSettled() {
         return pumpUntil([] { return queue()->getTaskCount() == 0; }) &&
-               queue()->waitForTransfers(5000);
+               queue()->waitForTransfers(60000);
     }
 
     std::string picture_;

@@ -445,7 +445,7 @@ TEST_F(HostedBaby, ANewPortraitIsTakenOnlyForTheChildAskedAndShowsOnceItsFileIsT
         R"({"call":"1","task":"${task}","childId":"77","oldHead":"","newHead":"/tmp/x.png"})", "",
         0));
     ASSERT_TRUE(ui().tap("goPhoto"));
-    ASSERT_TRUE(host::HostScript::awaitIdle(10000));
+    ASSERT_TRUE(host::HostScript::awaitIdle(60000));
     ASSERT_TRUE(ui().drain());
     EXPECT_EQ("", User::getInstance()->getChild(child)->getPath());
     EXPECT_FALSE(User::getInstance()->hasChild(77)) << "no record is made for another id";

@@ -403,13 +403,13 @@ TEST_F(OfflineHostCentre, EachContactBoxHandsItsOwnNumberToTheHost) {
           Case{"Button_5", Parent::kBusinessQQ}}) {
         ASSERT_TRUE(ui().tap(std::string("ScrollView/") + c.button)) << c.button;
         ASSERT_TRUE(ui().tap("messagebox2/Button_1")) << c.button;
-        ASSERT_TRUE(host::HostScript::awaitIdle(10000));
+        ASSERT_TRUE(host::HostScript::awaitIdle(60000));
         EXPECT_NE(std::string::npos,
                   host::HostScript::lastCall("gotoQQ").find(std::string("uin=") + c.number))
             << c.button;
         ASSERT_TRUE(ui().tap(std::string("ScrollView/") + c.button)) << c.button;
         ASSERT_TRUE(ui().tap("messagebox2/Button_2")) << c.button;
-        ASSERT_TRUE(host::HostScript::awaitIdle(10000));
+        ASSERT_TRUE(host::HostScript::awaitIdle(60000));
         EXPECT_NE(std::string::npos, host::HostScript::lastCall("CtrlC").find(c.number))
             << c.button;
         EXPECT_EQ(nullptr, ui().find("messagebox2"));

@@ -206,7 +206,7 @@ TEST_F(VoiceComment, TheHostsAnswersComeOnItsThreadsAndEachDoesItsPart) {
         EXPECT_NE(std::string::npos, call.find("[" + std::to_string(kBook) + "," +
                                                std::to_string(kMember) + ",1,\"13800004242\""))
             << call;
-        ASSERT_TRUE(host::HostScript::awaitIdle(10000));
+        ASSERT_TRUE(host::HostScript::awaitIdle(60000));
         ASSERT_TRUE(ui().drain());
         EXPECT_EQ(nullptr, ui().find("comment/send_btn")) << "the writer's layout went";
 

@@ -41,7 +41,8 @@ TEST_F(DriverTest, TheLaunchShowsTheStartSceneAndNavigationOpensAndLeavesScenes)
 
 TEST_F(DriverTest, TheClockMovesOnlyWithTheFramesTheTestSteps) {
     const long long start = ui().clock().steadyMilliseconds();
-    EXPECT_EQ(1800000000LL, ui().clock().nowSeconds()) << "the launch ran no frame of time";
+    EXPECT_EQ(SceneDriver::Options().startSeconds, ui().clock().nowSeconds())
+        << "the launch ran no frame of time";
     ui().waitUntil([] { return true; }, "nothing");
     EXPECT_EQ(start, ui().clock().steadyMilliseconds());
     ui().step(60);

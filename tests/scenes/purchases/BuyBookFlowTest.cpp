@@ -121,7 +121,7 @@ TEST_F(BuyBookFlowTest, AShortBalanceIsRechargedAndTheBookBoughtOnce) {
     ASSERT_TRUE(tapAndDrain("pay_btn"));
     // The host settles the payment on the service and answers on its own thread; the purchase
     // starts again with the new balance and opens the pay dialog once more.
-    ASSERT_TRUE(waitFor("Text_6_2", 30)) << "the pay dialog after the recharge";
+    ASSERT_TRUE(waitFor("Text_6_2")) << "the pay dialog after the recharge";
     ui().advance(0.5);
     if (ui().find("Image_4") != nullptr && ui().visible("Text_2")) {
         ui().snap("won-red-packet");

@@ -135,7 +135,7 @@ protected:
 
     /// Waits for a widget that a server reply brings (the queue admits calls on threads of its
     /// own, so a drain alone may come too early), then drains.
-    bool waitFor(const std::string& path, double seconds = 20) {
+    bool waitFor(const std::string& path, double seconds = 60) {
         bool shown =
             ui().waitUntil([this, &path] { return ui().find(path) != nullptr; }, path, seconds);
         ui().drain();

@@ -184,7 +184,7 @@ TEST_F(ShelfLocal, FromTheHomeDoorBooksAreFetchedPausedResumedReadAndDeleted) {
     EXPECT_EQ(App::getString("ZANTING"), progressText(first));
     const std::string tag = BookRoom::zipTag(first);
     ASSERT_EQ(2, MRWDownload::getInstance()->getTaskStatus(tag));
-    ASSERT_TRUE(MRWDownload::getInstance()->waitIdle(20000)) << "the transfer stops";
+    ASSERT_TRUE(MRWDownload::getInstance()->waitIdle(60000)) << "the transfer stops";
     ASSERT_TRUE(ui().drain());
     EXPECT_EQ(App::getString("ZANTING"), progressText(first));
     const auto part = fs::file_size(tag);
