@@ -23,6 +23,9 @@ function(add_module_test dir)
   set(labels module)
   if(ARG_GL)
     set(labels gl)
+    # The leak check names the GL driver's libraries only while they stay loaded.
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/GlDriverStaysLoaded.cpp)
+    target_link_libraries(${name} PRIVATE ${CMAKE_DL_LIBS})
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS ${labels}

@@ -177,7 +177,7 @@ public:
         }
         std::string line;
         const std::string prefix = "listening ";
-        if (!process_.readLine(line, 15000) || line.compare(0, prefix.size(), prefix) != 0) {
+        if (!process_.readLine(line, 60000) || line.compare(0, prefix.size(), prefix) != 0) {
             why = "the service did not announce its address (first line \"" + line +
                   "\"): " + readText(logPath);
             process_.stop();

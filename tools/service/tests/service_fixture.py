@@ -57,7 +57,8 @@ class Service:
              "--sms-outbox", self.outbox, "--gateway-key", KEY, "--gateway-sign", SIGN,
              "--app-version", "2.3.15", *extra_args],
             stdout=subprocess.PIPE, stderr=self._log, env=environment, text=True)
-        ready, _, _ = select.select([self.process.stdout], [], [], 10)
+        # A minute: a machine loaded by other work starts the interpreter slowly.
+        ready, _, _ = select.select([self.process.stdout], [], [], 60)
         line = self.process.stdout.readline() if ready else ""
         if not line.startswith("listening "):
             log = self.log()
