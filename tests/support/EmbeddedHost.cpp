@@ -69,6 +69,8 @@ bool startEmbeddedHost(std::string& why) {
 }
 
 void resetEmbeddedHost(int64_t clockMs) {
+    if (host::Jni::javaVM() == nullptr)
+        return;  // no host started in this program yet
     host::HostScript::awaitIdle(60000);
     host::HostScript::reset();
     if (clockMs >= 0)
@@ -76,6 +78,8 @@ void resetEmbeddedHost(int64_t clockMs) {
 }
 
 void advanceEmbeddedHostClock(int64_t ms) {
+    if (host::Jni::javaVM() == nullptr)
+        return;
     host::HostScript::advanceClock(ms);
 }
 

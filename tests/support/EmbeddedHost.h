@@ -17,9 +17,9 @@ bool startEmbeddedHost(std::string& why);
 /// "" when it runs, else what failed. For programs that manage the VM themselves.
 std::string createEmbeddedVm(const std::string& hostDir);
 /// Forgets the host's scripts and kept state after its threads went idle, and stops its clock
-/// at `clockMs` (negative: leaves it running).
+/// at `clockMs` (negative: leaves it running). Nothing while no host runs in the program.
 void resetEmbeddedHost(int64_t clockMs);
-/// Moves the host's stopped clock on.
+/// Moves the host's stopped clock on (nothing while no host runs).
 void advanceEmbeddedHostClock(int64_t ms);
 
 }  // namespace testsupport

@@ -185,6 +185,10 @@ void SceneDriver::boot() {
             return;
         }
         resetEmbeddedHost(options_.startSeconds * 1000);
+    } else {
+        // A host an earlier test of this program started still answers the host's clock (the tap
+        // guards read it): it follows this test's clock too.
+        resetEmbeddedHost(options_.startSeconds * 1000);
     }
 
     previousBase_ = ServerApi::baseUrl();
@@ -469,8 +473,7 @@ void SceneDriver::advance(double seconds, float dt) {
 
 void SceneDriver::advanceClock(long long ms) {
     clock_->advanceMilliseconds(ms);
-    if (options_.host)
-        advanceEmbeddedHostClock(ms);
+    advanceEmbeddedHostClock(ms);
 }
 
 std::string SceneDriver::busy() const {
