@@ -13,7 +13,7 @@
 #include "app/ControlScene.h"
 #include "host/HostScript.h"
 #include "player/BookParser.h"
-#include "scenes/home/BookRoom.h"
+#include "scenes/shelf/BookRoom.h"
 
 namespace {
 
