@@ -99,7 +99,8 @@ public:
     /// Takes the record over and releases it once its values are read.
     void httpAddChild(ChildInfo* child);
     void httpDeleteChild(int childrenId);
-    /// Takes the record over; it is released when the answer has been handled.
+    /// Takes the record over; it is released when the answer has been handled. An accepted change
+    /// is stored for `childrenId` only, even when another child became current meanwhile.
     void httpAmendBabyInfo(int childrenId, ChildInfo* info);
     void httpAccountRegiste(std::string memberName, std::string memberPasswd,
                             std::string verifyCode,

@@ -258,17 +258,18 @@ void AppHttp::httpAmendBabyInfo(int childrenId, ChildInfo* info) {
             ServerApi::toast("MODIFY_INFO_FAILED");
             return;
         }
-        record->setChildrenId(answered->m_userInt);
+        // The answer belongs to the child the edit was sent for, whichever child is current by
+        // now: its files take the values, and so does its record when the account holds it.
+        const int editedId = answered->m_userInt;
+        record->setChildrenId(editedId);
         record->writeFile();
         User* user = User::getInstance();
-        const int currentId = user->getChildId();
-        const bool held = user->hasChild(currentId);
-        ChildInfo* current = user->getChild(currentId);
-        current->setChildrenName(record->getChildrenName())
-            ->setChildrenBirth(record->getChildrenBirth())
-            ->setChildrenSex(record->getChildrenSex());
-        if (!held)
-            ChildInfo::del(current);
+        if (user->hasChild(editedId)) {
+            user->getChild(editedId)
+                ->setChildrenName(record->getChildrenName())
+                ->setChildrenBirth(record->getChildrenBirth())
+                ->setChildrenSex(record->getChildrenSex());
+        }
         notifyAll({"BabyCenterSceneAmendBabyInfo", "removeHttpWaitingLayer"});
         ServerApi::toast("XIUGAIXINXICHENGGONG");
     });

@@ -16,6 +16,7 @@
 #include "data/ChildInfo.h"
 #include "data/MRWVisitor.h"
 #include "data/User.h"
+#include "engine/events/TouchInjector.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/CheckBox.h"
@@ -71,6 +72,16 @@ protected:
         return ui().waitUntil([] { return BabyCenter::pendingRecordRequests() == 0; },
                               "the reading record") &&
                ui().drain();
+    }
+    /// The id of the one child that is not the current one (-999 when there is none).
+    static int otherChild() {
+        User* user = User::getInstance();
+        int other = -999;
+        for (int id : user->getAllChildId()) {
+            if (id != user->getChildId())
+                other = id;
+        }
+        return other;
     }
     std::vector<std::string> slotNames() {
         return {ui().text("FileNode_1/Text_1"), ui().text("FileNode_2/Text_1"),
@@ -364,6 +375,50 @@ TEST_F(AnsweredBaby, ThePageShowsTheStoredChildUnlessASaveSucceeded) {
     EXPECT_EQ("2020.05.01", ui().text("Text_birth"));
 }
 
+TEST_F(AnsweredBaby, AnAnswerToAnEditIsStoredOnlyForTheChildItWasSentFor) {
+    ASSERT_TRUE(openPage(2));
+    User* user = User::getInstance();
+    const int edited = user->getChildId();
+    const int other = otherChild();
+    ASSERT_NE(-999, other);
+    const std::string otherName = user->getChild(other)->getChildrenName();
+
+    ui().answering()->answer("children/updateChildren.do", R"({"code":0})");
+    ASSERT_TRUE(ui().tap("editButton"));
+    ASSERT_TRUE(type("editNameBox", "大壮"));
+    ASSERT_TRUE(ui().tap("boyOption"));
+    // The commit's touch alone, without a frame: the answer cannot be in before the switch.
+    const engine::Rect commit = ui().screenRect(ui().find("commitButton"));
+    engine::TouchInjector::tap(engine::Vec2(commit.getMidX(), commit.getMidY()));
+    user->setChildId(other);
+    ASSERT_TRUE(ui().drain());
+    ASSERT_EQ(1u, ui().answering()->count("children/updateChildren.do"));
+    ASSERT_EQ(std::to_string(edited),
+              ui().answering()->last("children/updateChildren.do").params["childrenId"]);
+
+    // Held records and stored files alike: the edited child changed, the current one did not.
+    struct Expected {
+        int id;
+        std::string name;
+        int sex;
+        std::string birth;  // the date box sends its own format
+    };
+    for (const Expected& child :
+         {Expected{edited, "大壮", 1, "2020.05.01"}, Expected{other, otherName, 2, "2020-05-01"}}) {
+        engine::RefPtr<ChildInfo> stored(ChildInfo::create());
+        stored->release();
+        stored->setChildrenId(child.id);
+        for (ChildInfo* record : {user->getChild(child.id), stored.get()}) {
+            EXPECT_EQ(child.name, record->getChildrenName()) << child.id;
+            EXPECT_EQ(child.sex, record->getChildrenSex()) << child.id;
+            EXPECT_EQ(child.birth, record->getChildrenBirth()) << child.id;
+        }
+    }
+    ASSERT_TRUE(waitForRecords());
+    EXPECT_EQ(otherName, ui().text("Text_name")) << "the page shows the current child's own name";
+    EXPECT_EQ(App::getString("LITTLE_PRINCESS"), ui().text("Text_sex"));
+}
+
 // The reading record ------------------------------------------------------------------------------
 
 TEST_F(AnsweredBaby, TheReadingRecordShowsHoursAndMinutesAndKeepsWhatABadReplyLacks) {
@@ -403,11 +458,7 @@ TEST_F(AnsweredBaby, ALateReplyForThePreviousChildIsDroppedAndTheTextsFollowTheC
     ASSERT_TRUE(openPage(2));
     User* user = User::getInstance();
     const int first = user->getChildId();
-    int second = -999;
-    for (int id : user->getAllChildId()) {
-        if (id != first)
-            second = id;
-    }
+    const int second = otherChild();
     ASSERT_NE(-999, second);
     ASSERT_EQ("2", ui().text("Text_read_hours"));
 
