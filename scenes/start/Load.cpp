@@ -2,11 +2,14 @@
 
 #include <functional>
 #include <iterator>
+#include <mutex>
 #include <new>
 #include <string>
 
 #include "app/App.h"
 #include "app/ControlScene.h"
+#include "app/CrossPlatform.h"
+#include "app/MRWStruct.h"
 #include "app/MySceneName.h"
 #include "app/SceneInfo.h"
 #include "data/BookCache.h"
@@ -22,6 +25,7 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "net/AppHttp.h"
 
@@ -69,9 +73,31 @@ const char* const kLayoutFiles[] = {"IndexScene/csb/Locomotive.csb",
                                     "BookCity/csb/doubleButtonLayer.csb",
                                     "BookCity/csb/bigButtonLayer.csb",
                                     "RestRemind/csb/restRemind.csb",
-                                    "BookInfo/csb/bookInfo.csb",
-                                    "BookInfo/csb/pinglun.csb",
                                     "WaitMessageBox/csb/wait.csb"};
+
+const char* const kStartUpPictures[] = {"BabyCenter/csb/babyCenter.png",
+                                        "BookCity/csb/bookCity.png",
+                                        "BookInfo/csb/bookInfo.png",
+                                        "BookRoom/csb/bookRoom.png",
+                                        "BookStoreScene/csb/bookstore.png",
+                                        "IndexScene/csb/background.png",
+                                        "IndexScene/csb/train.png",
+                                        "IndexScene/csb/Index.png",
+                                        "LoginScene/csb/login.png",
+                                        "ParentScene/csb/parent.png",
+                                        "RestRemind/csb/restRemind.png",
+                                        "WaitMessageBox/csb/wait.png",
+                                        "BabyCenter/res/UserInfo_background.png",
+                                        "BabyCenter/res/UserInfo_interface_bottom.png",
+                                        "BookCity/res/BookStore_background_b.png",
+                                        "BookCity/res/BookStore_background_t.png",
+                                        "BookInfo/res/BookInfo_background.png",
+                                        "BookRoom/res/BookHome_bj_736h.png",
+                                        "BookStoreScene/res/Carriage_0003_Body.png",
+                                        "BookStoreScene/res/Carriage_0006_background.png",
+                                        "LoginScene/res/login_Background_ipad@2x.png",
+                                        "Pay/csb/paypng.png",
+                                        "MessageBox/csb/toast.png"};
 
 }  // namespace
 
@@ -155,6 +181,39 @@ void Load::initMemberHttp() {
         MRWVisitor::getInstance()->loginVisitor();
     else
         App::loginCallback(false, std::function<void()>());
+}
+
+void Load::getPhoneInfo() {
+    CrossPlatform* host = CrossPlatform::getInstance();
+    const std::string model = host->getPhoneModel(0);
+    const std::string system = host->getPhoneModel(2);
+    std::lock_guard<std::mutex> lock(App::getDataMutex());
+    MRWStructMap* cache = &App::GetInstance()->myData;
+    MRWStruct::initMapMRWStruct(cache, kPhoneModelKey, -999, model, nullptr);
+    MRWStruct::initMapMRWStruct(cache, kPhoneSystemKey, -999, system, nullptr);
+}
+
+std::vector<std::string> Load::startUpPictures() {
+    return std::vector<std::string>(std::begin(kStartUpPictures), std::end(kStartUpPictures));
+}
+
+void Load::loadPlistPng() {
+    // The count to wait for is set before the first picture can come back (never inside
+    // addImageAsync), so the event follows the last picture and not the first.
+    std::shared_ptr<PictureCount> count = std::make_shared<PictureCount>();
+    count->wait = static_cast<int>(std::size(kStartUpPictures));
+    pictures_ = count;
+    for (const char* picture : kStartUpPictures) {
+        const std::string path = picture;
+        engine::TextureCache::getInstance()->addImageAsync(
+            path, [count, path](engine::Texture2D* texture) {
+                if (texture == nullptr)
+                    App::log("Load::loadPlistPng cannot load " + path);
+                if (++count->loaded == count->wait)
+                    engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(
+                        kPicturesLoadedEvent);
+            });
+    }
 }
 
 void Load::loadCsbFile() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,7 +48,28 @@ public:
     /// A newcomer without a member id is signed in as a guest; a member's lists are reloaded.
     static void initMemberHttp();
 
+    /// The application cache's keys of the host's device texts 0 (the model) and 2 (the system).
+    static constexpr const char* kPhoneModelKey = "phoneModel";
+    static constexpr const char* kPhoneSystemKey = "phoneSystem";
+    /// Stores the host's device texts 0 and 2 in the application cache under those keys.
+    static void getPhoneInfo();
+
+    /// The event that follows the last of the start-up pictures, without a payload.
+    static constexpr const char* kPicturesLoadedEvent = "NOTIFY_LOAD_PNG_OVER";
+    /// The pictures `loadPlistPng` loads, in its order.
+    static std::vector<std::string> startUpPictures();
+    /// Loads every start-up picture into the texture cache on the workers; once all of them came
+    /// back (a missing one is logged and counts as back), posts `kPicturesLoadedEvent` once,
+    /// even when the layer is gone by then. The launch does not run it: every scene switch empties
+    /// the texture cache and loads the sheets of the scene it opens.
+    void loadPlistPng();
+    int getLoadedCount() const { return pictures_->loaded; }
+
 private:
-    int waitCount_ = 0;
-    int loadedCount_ = 0;
+    /// The number of pictures to wait for and of those back; shared with the loads' callbacks.
+    struct PictureCount {
+        int wait = 0;
+        int loaded = 0;
+    };
+    std::shared_ptr<PictureCount> pictures_ = std::make_shared<PictureCount>();
 };

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -169,16 +170,16 @@ TEST_F(StartUpTest, StartUpInitialisationRunsOnceInItsOrder) {
     EXPECT_TRUE(MRWSound::getInstance()->isMusicStarted());
     EXPECT_EQ(3, MRWDownload::getInstance()->getDownloadMaxCount());
     EXPECT_TRUE(App::isTimingRunning());
-    // Layout files that are not packaged are named in the log, and those that are packaged are
-    // cached without a word.
-    const std::string log = logText();
-    for (const std::string& path : Load::layoutFiles()) {
-        const bool packaged = files()->isFileExist(path);
-        EXPECT_EQ(packaged, log.find(path + "----csb文件缓存失败") == std::string::npos) << path;
+    // Every layout of the list is packaged and cached once, without a word in the log.
+    EXPECT_EQ(std::string::npos, logText().find("----csb文件缓存失败"));
+    const std::vector<std::string> layouts = Load::layoutFiles();
+    EXPECT_EQ(39u, layouts.size());
+    for (const std::string& path : layouts) {
+        EXPECT_TRUE(files()->isFileExist(path)) << path;
         engine::Data bytes;
-        EXPECT_EQ(packaged, App::getData(path, bytes)) << path;
+        EXPECT_TRUE(App::getData(path, bytes)) << path;
+        EXPECT_EQ(1, std::count(layouts.begin(), layouts.end(), path)) << path;
     }
-    EXPECT_EQ(41u, Load::layoutFiles().size());
 }
 
 TEST_F(StartUpTest, TheDirectoryTreeComesBackAfterAWipe) {
