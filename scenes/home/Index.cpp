@@ -33,6 +33,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
+#include "scenes/kit/ScreenPopups.h"
+#include "scenes/purchase/RedPacketList.h"
 
 namespace {
 
@@ -45,6 +47,7 @@ constexpr const char* kMaskFrame = "IndexScene/res/index_clipping_bigc_ipad.png"
 constexpr float kMaskFrameScale = 2.0f;
 constexpr const char* kMusicOn = "IndexScene/res/Music_ipad@2x.png";
 constexpr const char* kMusicOff = "IndexScene/res/No_Music_ipad@2x.png";
+constexpr int kRedPacketZOrder = 100;
 
 struct Carriage {
     int tag;
@@ -279,14 +282,34 @@ void Index::buildTrain() {
 }
 
 void Index::trainArrives() {
-    engine::Vec2 parked(origin_.x + 40, origin_.y + 94);
-    train_->setPosition(engine::Vec2(origin_.x - 320, origin_.y + 94));
+    playAnimator([this] { huocheAnimation(); },
+                 [this] {
+                     engine::Vec2 parked(origin_.x + 40, origin_.y + 94);
+                     train_->setPosition(engine::Vec2(origin_.x - 320, origin_.y + 94));
+                     engine::ui::ListView* train = train_;
+                     train_->runAction(engine::Sequence::create(
+                         engine::MoveTo::create(0.3f, parked), engine::CallFunc::create([train] {
+                             train->scrollToItem(2, engine::Vec2(0.05f, 0), engine::Vec2(0, 0),
+                                                 1.5f);
+                         })));
+                     // The controls come alive with the move, not after it.
+                     makeControlsLive();
+                 });
+}
+
+void Index::huocheAnimation() {
+    train_->setPosition(engine::Vec2(origin_.x + 1094, origin_.y + 100));
     engine::ui::ListView* train = train_;
     train_->runAction(engine::Sequence::create(
-        engine::MoveTo::create(0.3f, parked), engine::CallFunc::create([train] {
-            train->scrollToItem(2, engine::Vec2(0.05f, 0), engine::Vec2(0, 0), 1.5f);
-        })));
-    // The controls come alive with the move, not after it.
+        engine::DelayTime::create(1),
+        engine::CallFunc::create([] { MRWSound::getInstance()->playIndex_TrainSound(); }),
+        engine::MoveTo::create(2, engine::Vec2(origin_.x + 40, origin_.y + 94)),
+        engine::CallFunc::create(
+            [train] { train->scrollToItem(2, engine::Vec2(0.05f, 0), engine::Vec2(0, 0), 3); }),
+        engine::DelayTime::create(3), engine::CallFunc::create([this] { makeControlsLive(); })));
+}
+
+void Index::makeControlsLive() {
     train_->setTouchEnabled(true);
     sign_->setTouchEnabled(true);
     portrait_->setTouchEnabled(true);
@@ -486,6 +509,25 @@ void Index::buildRightGroup() {
     sign_->addClickEventListener([this](engine::Ref*) { onSignTap(); });
     rightGroup_->addChild(sign_);
     startSignSwing();
+}
+
+// The won red packets ----------------------------------------------------------------------------
+
+void Index::showRedPacket() {
+    if (App::getRedPackets().empty())
+        return;
+    MRWLayer* box = ScreenKit::popup("gongxihuodehongbao", "Pay/csb/gongxihuodehongbao.csb");
+    if (box == nullptr)
+        return;
+    auto* list = dynamic_cast<engine::ui::ListView*>(box->findControl("ListView_1"));
+    if (list != nullptr) {
+        list->setScrollBarEnabled(true);
+        list->setScrollBarAutoHideEnabled(false);
+    }
+    RedPacketList::fill(list, false);
+    ScreenKit::onTap(box->findControl("Button_1"), [box] { ScreenKit::removeNode(box); });
+    ScreenKit::centre(box, box->getParentNode());
+    addChild(box, kRedPacketZOrder);
 }
 
 void Index::onPortraitTap() {

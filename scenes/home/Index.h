@@ -73,6 +73,13 @@ public:
     void creatFlows(engine::Vec2 position, const std::string& frameName, float duration,
                     int frameCount, const std::string& plist, const char* frameFormat,
                     float frameDelay);
+    /// The train's arrival on a first entry (while "indexAnimator" is 0): it stands off the right
+    /// edge, whistles after 1 s, runs in over 2 s, rolls the book city's carriage into place over
+    /// 3 s, and only then do the train, the sign, the portrait and the door take taps.
+    void huocheAnimation();
+    /// The won red packets over the scene (z 100): the member's red packets two to a row, closed
+    /// by its button. Nothing when the member holds none or the layout cannot be built.
+    void showRedPacket();
     /// The checks on entering, by step.
     void InitVIPCard();
     /// The daily VIP promotion box, faded in over the scene when it is due.
@@ -104,6 +111,7 @@ private:
     void onBackKey();
     void buildTrain();
     void trainArrives();
+    void makeControlsLive();
     void buildLeftGroup();
     void buildRightGroup();
     void onMusicTap();
@@ -116,7 +124,7 @@ private:
     void buildBackdrop();
     void buildNightSky();
     void buildDaySky();
-    void addClouds(bool night);
+    void addClouds(bool night, bool entering);
     void addBirds();
     void addFlowers();
     void startLeftGroup();

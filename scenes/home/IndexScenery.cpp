@@ -123,7 +123,7 @@ void Index::buildBackdrop() {
         buildNightSky();
     else
         buildDaySky();
-    addClouds(night_);
+    playAnimator([this] { addClouds(night_, true); }, [this] { addClouds(night_, false); });
     if (!night_)
         addBirds();
 }
@@ -179,13 +179,13 @@ void Index::buildDaySky() {
     addChild(sky);
 }
 
-void Index::addClouds(bool night) {
+void Index::addClouds(bool night, bool entering) {
     for (const Band& band : kBands) {
         ContinuousMove* clouds = ContinuousMove::create(
             night ? band.nightFrame : band.dayFrame, 1, engine::Vec2(0, band.y),
             engine::Vec2(kBandDrift, 0), band.seconds, engine::Vec2(0, 0), engine::Vec2(1, 0),
             engine::Vec2(0, -visible_.height / 2), band.entryTime, band.jumpTime, band.jumpHeight,
-            band.jumps, false);
+            band.jumps, entering);
         if (clouds != nullptr)
             addChild(clouds);
     }

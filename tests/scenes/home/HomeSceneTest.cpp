@@ -27,6 +27,7 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/ListView.h"
+#include "engine/ui/Text.h"
 #include "scenes/home/Index.h"
 #include "scenes/notices/ShowNotification.h"
 #include "scenes/start/Load.h"
@@ -187,6 +188,103 @@ TEST_F(HomeTest, EveryCarriageHasItsStore) {
     ASSERT_NE(nullptr, home);
     for (const auto& entry : table)
         EXPECT_NE(nullptr, carriage(home, entry.first)) << entry.first;
+}
+
+TEST_F(HomeTest, OnAFirstEntryTheTrainRunsInFromTheRightAndTheControlsWaitForIt) {
+    setCache("indexAnimator", 0);
+    ASSERT_TRUE(goHome(ui()));
+    Index* home = ui().layer<Index>();
+    ASSERT_NE(nullptr, home);
+    const engine::Vec2 origin = engine::Director::getInstance()->getVisibleOrigin();
+    engine::ui::ListView* train = home->getTrain();
+    auto live = [home] {
+        return std::vector<bool>{
+            home->getTrain()->isTouchEnabled(), home->getSign()->isTouchEnabled(),
+            home->getPortrait()->isTouchEnabled(), home->getDoor()->isTouchEnabled()};
+    };
+    const std::vector<bool> none(4, false);
+    EXPECT_FLOAT_EQ(origin.x + 1094, train->getPositionX()) << "it waits off the right edge";
+    EXPECT_FLOAT_EQ(origin.y + 100, train->getPositionY());
+    EXPECT_EQ(none, live());
+    ui().snap("first-entry-waiting");
+
+    ui().advance(1.5);
+    EXPECT_LT(train->getPositionX(), origin.x + 1094) << "running in";
+    EXPECT_GT(train->getPositionX(), origin.x + 40);
+    ui().snap("first-entry-running-in");
+
+    ui().advance(2.0);
+    EXPECT_FLOAT_EQ(origin.x + 40, train->getPositionX());
+    EXPECT_FLOAT_EQ(origin.y + 94, train->getPositionY());
+    EXPECT_EQ(none, live()) << "the carriages still roll into place";
+    ui().tap(home->getPortrait());
+    EXPECT_FALSE(home->isBlocked()) << "a tap before the roll ends leads nowhere";
+
+    ui().advance(3.0);
+    EXPECT_EQ(std::vector<bool>(4, true), live());
+    engine::Node* bookCity = carriage(home, 1);
+    ASSERT_NE(nullptr, bookCity);
+    EXPECT_NEAR(0.05f * train->getContentSize().width,
+                bookCity->getPositionX() + train->getInnerContainerPosition().x, 1.0f)
+        << "the book city's carriage stands at the train's left";
+    ui().snap("first-entry-parked");
+    EXPECT_EQ(1, MRWStruct::getMapInt64(cache(), "indexAnimator", 1)) << "once per first entry";
+
+    ASSERT_TRUE(ui().tap(home->getPortrait()));
+    ASSERT_TRUE(ui().drain());
+    EXPECT_EQ(BabyCenterScene, ui().scene());
+}
+
+// The won red packets -----------------------------------------------------------------------------
+
+TEST_F(HomeTest, TheWonRedPacketsShowTwoToARowAndTheButtonClosesThem) {
+    Index* home = openHome();
+    ASSERT_NE(nullptr, home);
+    App::setRedPackets({});
+    home->showRedPacket();
+    EXPECT_EQ(nullptr, ui().find("gongxihuodehongbao")) << "nothing to show without red packets";
+
+    std::vector<MRWStructMap> packets;
+    for (int fen : {500, 1200, 250}) {
+        MRWStructMap record;
+        record["coupon_id"] = MRWStruct(fen / 10, "", nullptr);
+        record["coupon_amount"] = MRWStruct(fen, "", nullptr);
+        record["coupon_expire_time"] = MRWStruct(-999, "2027-03-15 10:00:00", nullptr);
+        packets.push_back(record);
+    }
+    App::setRedPackets(packets);
+    home->showRedPacket();
+    ASSERT_TRUE(ui().drain());
+    auto* list = ui().find<engine::ui::ListView>("gongxihuodehongbao/ListView_1");
+    ASSERT_NE(nullptr, list) << ui().tree();
+    EXPECT_TRUE(list->isScrollBarEnabled());
+    ASSERT_EQ(2u, list->getItems().size());
+    const std::string expiry = std::string(App::getString("YOUXIAOQIZHI")) + "2027-03-15";
+    const struct {
+        size_t row;
+        const char* slot;
+        const char* amount;
+    } slots[] = {
+        {0, "FileNode_1", "5.0元"}, {0, "FileNode_2", "12.0元"}, {1, "FileNode_1", "2.5元"}};
+    auto textOf = [](engine::Node* slot, const char* name) {
+        auto* text = dynamic_cast<engine::ui::Text*>(slot->findDescendantByName(name));
+        return text != nullptr ? text->getString() : std::string("(none)");
+    };
+    for (const auto& slot : slots) {
+        engine::Node* filled = list->getItem(slot.row)->findDescendantByName(slot.slot);
+        ASSERT_NE(nullptr, filled) << slot.row << " " << slot.slot;
+        EXPECT_TRUE(filled->isVisible()) << slot.row << " " << slot.slot;
+        EXPECT_EQ(slot.amount, textOf(filled, "Text_1")) << slot.row << " " << slot.slot;
+        EXPECT_EQ(expiry, textOf(filled, "Text_3")) << slot.row << " " << slot.slot;
+    }
+    engine::Node* lastRight = list->getItem(1)->findDescendantByName("FileNode_2");
+    EXPECT_TRUE(lastRight == nullptr || !lastRight->isVisible()) << "an odd packet has no partner";
+    ui().snap("won-red-packets");
+
+    ASSERT_TRUE(ui().tap("gongxihuodehongbao/Button_1"));
+    ASSERT_TRUE(ui().drain());
+    EXPECT_EQ(nullptr, ui().find("gongxihuodehongbao"));
+    EXPECT_FALSE(home->isBlocked());
 }
 
 // The door, the portrait, the sign ----------------------------------------------------------------
