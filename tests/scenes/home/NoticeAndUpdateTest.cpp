@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "HomeTestSupport.h"
 #include "app/App.h"
+#include "app/CrossPlatform.h"
 #include "app/MRWLayer.h"
 #include "app/MRWStruct.h"
 #include "app/MySceneName.h"
@@ -15,6 +17,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/LoadingBar.h"
+#include "host/HostScript.h"
 #include "scenes/home/Index.h"
 #include "scenes/notices/ShowNotification.h"
 #include "scenes/notices/UpdateVersion.h"
@@ -28,16 +31,18 @@ using testsupport::SceneDriver;
 using hometest::goHome;
 using hometest::setCache;
 
-class NoticeTest : public hometest::HomeSceneTest {
+/// The notices with the stand-in host, which names the download folder the update goes into.
+template <SceneDriver::Service kService>
+class HostedHomeTest : public hometest::HomeSceneTest {
 protected:
     SceneDriver::Options options() const override {
         SceneDriver::Options options;
-        options.service = SceneDriver::Service::Answering;
-        // The host names the download folder the update goes into.
+        options.service = kService;
         options.host = true;
         return options;
     }
 };
+using NoticeTest = HostedHomeTest<SceneDriver::Service::Answering>;
 
 TEST_F(NoticeTest, AStoredPictureShowsAtOnceAndNothingIsFetched) {
     setCache("pushId", 5);
@@ -149,6 +154,40 @@ TEST_F(UpdateEndTest, AnIncompletePackageClosesTheLayerWithAToast) {
     ui().step(3);
     EXPECT_EQ(nullptr, ui().layer<UpdateVersion>()) << "the layer closed";
     EXPECT_EQ(App::getString("XIAZAICUOWUCHANGXINXIAZAI"), ui().toast());
+}
+
+// The whole download, against the local service and the stand-in host
+// -------------------------------
+
+using UpdateDownloadTest = HostedHomeTest<SceneDriver::Service::Local>;
+
+TEST_F(UpdateDownloadTest, TheUpdateLayerDownloadsAFreshPackageAndHandsItToTheInstaller) {
+    const std::string dir = CrossPlatform::getInstance()->getDownloadDir();
+    ASSERT_FALSE(dir.empty());
+    const std::string path = dir + "/" + UpdateVersion::kPackageName;
+    engine::FileUtils::getInstance()->createDirectory(dir);
+    // A longer leftover of an earlier attempt: kept, it would spoil the size check.
+    std::ofstream(path, std::ios::binary) << std::string(400000, 'x');
+
+    ASSERT_TRUE(ui().open(IndexScene));
+    UpdateVersion* update = UpdateVersion::create();
+    ASSERT_NE(nullptr, update);
+    ui().shownScene()->addChild(update);
+    ASSERT_TRUE(ui().waitUntil([] { return host::HostScript::callCount("InstallApk") > 0; },
+                               "the installer", 60));
+    const std::string call = host::HostScript::lastCall("InstallApk");
+    EXPECT_NE(std::string::npos, call.find(path)) << call;
+    EXPECT_EQ(1, host::HostScript::callCount("InstallApk"));
+
+    std::ifstream written(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(written)),
+                            std::istreambuf_iterator<char>());
+    EXPECT_EQ(0u, bytes.rfind("PK\x03\x04", 0)) << "the package, not the leftover";
+    EXPECT_LT(bytes.size(), 400000u);
+
+    EXPECT_TRUE(ui().waitUntil([this] { return ui().layer<UpdateVersion>() == nullptr; },
+                               "the layer closing after the installation", 60));
+    EXPECT_NE(App::getString("XIAZAICUOWUCHANGXINXIAZAI"), ui().toast());
 }
 
 }  // namespace
