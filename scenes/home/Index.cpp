@@ -1,7 +1,8 @@
 // The home scene's frame. Sections, in order: frame helpers; the scene's making and its lifetime;
 // where each carriage leads and the back key; leaving for another scene; the train and its
-// arrival, a carriage's tap and mask; the left group (music, door) and the right group (portrait,
-// sign). The start-up checks, the parents' gate and the scenery are in the other Index*.cpp files.
+// arrival (the usual one and a first entry's), a carriage's tap and mask; the left group (music,
+// door) and the right group (portrait, sign); the won red packets. The start-up checks, the
+// parents' gate and the scenery are in the other Index*.cpp files.
 
 #include "scenes/home/Index.h"
 
