@@ -28,11 +28,11 @@ SCREEN_PUBLIC_HEADERS = {
     "scenes/start/Load.h",
     "scenes/parents/Parent.h",
     "scenes/notices/ShowNotification.h",
-    "scenes/detail/MRWTableViewBookInfoComment.h",
     "scenes/detail/SendComment.h",
     "scenes/purchase/XZLayer.h",
     "scenes/purchase/RedPacketList.h",
     "scenes/comments/CommentRows.h",
+    "scenes/comments/CommentTable.h",
 }
 
 

@@ -25,7 +25,7 @@
 #include "net/AppHttp.h"
 #include "player/BookParser.h"
 #include "scenes/bookover/MRWBookOver.h"
-#include "scenes/detail/MRWTableViewBookInfoComment.h"
+#include "scenes/bookover/MRWTableView.h"
 #include "scenes/detail/SendComment.h"
 #include "scenes/home/Index.h"
 #include "scenes/kit/ScreenPopups.h"
@@ -127,16 +127,15 @@ MRWLayer* buildPage(const std::string& className, const std::string& csb,
 // (all for -1, else that member's), and the empty hint with `emptyKey`'s text when none.
 void showComments(engine::Node* root, int memberFilter, const std::string& emptyTextName,
                   const char* emptyKey) {
-    auto* list = dynamic_cast<MRWTableViewBookInfoComment*>(
-        root->getChildByTag(MRWBookOver::kCommentListTag));
+    auto* list = dynamic_cast<MRWTableView*>(root->getChildByTag(MRWBookOver::kCommentListTag));
     if (list == nullptr) {
         engine::Node* place = ScreenKit::child(root, "ListView_1");
-        list = MRWTableViewBookInfoComment::create();
+        list = MRWTableView::create();
         if (place == nullptr || list == nullptr)
             return;
+        // The table keeps its own size; the layout's place is drawn to match it.
         list->setAnchorPoint(engine::Vec2::ZERO);
         list->setPosition(place->getPosition());
-        list->getTableView()->setViewSize(place->getContentSize());
         list->setTag(MRWBookOver::kCommentListTag);
         root->addChild(list, place->getLocalZOrder());
     }
@@ -279,7 +278,7 @@ MRWLayer* MRWBookOver::readBookOverLayer() {
         colour("Text_4", everyone);
         colour("Text_4_0", !everyone);
         MRWSound::getInstance()->stopAll();
-        MRWTableViewBookInfoComment::stopAllAnimation();
+        MRWTableView::stopAllAnimation();
         MRWLayer::sendNotify("showCommentListView", "", everyone ? -1 : App::getMemberId());
     };
     ScreenKit::onGuardedTap(all, "jingcaiCommentTime", [choose] { choose(true); });

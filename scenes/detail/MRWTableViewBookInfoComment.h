@@ -1,94 +1,15 @@
 #pragma once
 
-#include <memory>
-#include <string>
-#include <vector>
+#include "scenes/comments/CommentTable.h"
 
-#include "app/MRWStruct.h"
-#include "engine/scene/Layer.h"
-#include "engine/ui/TableView.h"
-
-namespace engine {
-class Sprite;
-namespace ui {
-class Layout;
-}
-}  // namespace engine
-
-/// The comment list of the book detail page's comment tab: one row per comment that the last
-/// comments answer left in the app's cache, with the rating, the writer's name (an 11-character
-/// phone number shown as 138****0000), the date and either the text or a voice bubble with its
-/// length. Rows are recycled by the table; a text row is as high as its text.
-///
-/// Touches: a voice row plays its recording (a second tap stops it; one plays at a time, the
-/// background music pauses meanwhile) with a ping-pong sound animation; a tap on one's own comment
-/// offers to delete it, except on its voice bubble, which plays it. A confirmed deletion drops the
-/// comment from the cache, asks the server to delete it and reloads the comments.
-///
-/// The rows, their widgets' contents, the playback and the deletion are `CommentRows`' (shared
-/// with `MRWLayer::showCommentListView`).
-///
-/// Events: posts "stopCommentVoice" (none, or the id of the comment now playing, whose animation
-/// goes on while every other stops) and "showCommentListView" (the member filter) after a
-/// deletion.
+/// The comment list of the book detail page's comment tab: a 320 x 270 table of 360-point rows
+/// (a voice row 100 high), the stars first on each row, then the name and the date.
 ///
 /// Threads: render thread.
-class MRWTableViewBookInfoComment : public engine::ui::TableViewDataSource,
-                                    public engine::ui::TableViewDelegate,
-                                    public engine::Layer {
+class MRWTableViewBookInfoComment : public CommentTable {
 public:
-    static constexpr int kItemTag = 1024;
-    static constexpr int kAnimationTag = 1025;
-    static constexpr int kNameTag = 2;
-    static constexpr int kStarsTag = 3;
-    static constexpr int kTextTag = 4;
-    static constexpr int kBubbleTag = 5;
-    static constexpr int kSpriteTag = 6;
-    static constexpr int kLengthTag = 7;
-    static constexpr int kDateTag = 8;
-
     static MRWTableViewBookInfoComment* create();
-    bool init() override;
-
-    /// Rebuilds the rows from the cache with every comment of the book (or only `memberId`'s;
-    /// -1 for all), stops a playing recording, reloads the table; a copy of the rows.
-    std::vector<MRWStructMap> loadData(int bookId);
-    std::vector<MRWStructMap> loadData(int bookId, int memberId);
-
-    engine::Size tableCellSizeForIndex(engine::ui::TableView* table, ssize_t idx) override;
-    engine::ui::TableViewCell* tableCellAtIndex(engine::ui::TableView* table, ssize_t idx) override;
-    ssize_t numberOfCellsInTableView(engine::ui::TableView* table) override;
-    void tableCellTouched(engine::ui::TableView* table, engine::ui::TableViewCell* cell) override;
-    void scrollViewDidScroll(engine::ui::ScrollView*) override {}
-    void scrollViewDidZoom(engine::ui::ScrollView*) override {}
-
-    void handleYourOwnComments(engine::ui::TableView* table, engine::ui::TableViewCell* cell);
-    void handleOtherComments(engine::ui::TableView* table, engine::ui::TableViewCell* cell);
-    /// Animates the row's sound sprite (an animation already running goes on) and makes it stop
-    /// on any "stopCommentVoice" but its own comment's.
-    void playVoiceFrameAnimation(engine::Sprite* sprite, int commentId);
-    static void showAnimationEnd(engine::Sprite* sprite);
-    void soundPlayCompletes();
-    static void stopAllAnimation();
-
-    engine::ui::TableView* getTableView() const { return tableView; }
-    const std::vector<MRWStructMap>& getRows() const { return rows; }
-    int getPlayingRow() const { return playingRow; }
 
 private:
-    MRWTableViewBookInfoComment() = default;
-    engine::ui::Layout* createItem(const MRWStructMap& row, int index);
-    void reuseItem(engine::ui::TableViewCell* cell, const MRWStructMap& row, int index);
-    void bindBubble(engine::ui::Widget* bubble, const MRWStructMap& row);
-    void fill(engine::ui::Layout* item, const MRWStructMap& row, int index);
-    static engine::Size rowSize(const MRWStructMap& row);
-
-    engine::ui::TableView* tableView = nullptr;
-    std::vector<MRWStructMap> rows;
-    int playingRow = -999;
-    bool ownVoiceTapped = false;
-    int bookId = -999;
-    int memberFilter = -1;
-    // Ends with the list: a recording that finishes later leaves the rows alone.
-    std::shared_ptr<char> alive_ = std::make_shared<char>(0);
+    MRWTableViewBookInfoComment();
 };

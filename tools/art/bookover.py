@@ -27,9 +27,9 @@ from detail import (DESIGN, GOLD, GOLD_DARK, HILL, HILL_DARK, SS, TEAL, bear,  #
                     button, card, cloud, document, ellipse, finish, flip, image, node, picture,
                     rounded, star_points, text, write_layout)
 
-LEFT_CARD = (30, 40, 560, 540)
-RIGHT_CARD = (580, 124, 1064, 540)
-LIST_BOX = (632, 150, 380, 300)   # x, y, width, height of the comment list, y up
+LEFT_CARD = (20, 40, 430, 570)
+RIGHT_CARD = (442, 124, 1080, 570)
+LIST_BOX = (461, 140, 600, 350)   # x, y, width, height of the comment list (its table's), y up
 BUTTON_Y = 130
 INVITE = (1084, 50)               # bottom-right corner of the invite button
 
@@ -88,8 +88,8 @@ def page_backdrop(on_sky, on_card):
 
 def try_read_backdrop():
     def on_card(draw):
-        closed_book(draw, 196, flip(356))
-        bear(draw, 350, flip(364))
+        closed_book(draw, 140, flip(356))
+        bear(draw, 316, flip(364))
     return page_backdrop(lambda draw: None, on_card)
 
 
@@ -117,9 +117,9 @@ def confetti(draw):
 
 def book_end_backdrop():
     def on_card(draw):
-        medal(draw, 210, flip(300))
-        bear(draw, 318, flip(364))
-        for x, y, r in ((110, 230, 12), (320, 390, 9), (140, 384, 8), (470, 230, 10)):
+        medal(draw, 150, flip(300))
+        bear(draw, 300, flip(364))
+        for x, y, r in ((60, 230, 12), (300, 390, 9), (84, 384, 8), (400, 230, 10)):
             draw.polygon(star_points(x, flip(y), r), fill=YELLOW)
     return page_backdrop(confetti, on_card)
 
@@ -206,14 +206,14 @@ def try_read_page():
     right = (RIGHT_CARD[0] + RIGHT_CARD[2]) / 2
     return document(node("node", "tryReadBookEndPage", (0, 0), size=list(DESIGN), children=[
         backdrop("Book/res/tryReadBookEnd_bg.png"),
-        text("Text_1", (left, 494), "试读到这里啦", 44, "#CD7022"),
-        text("Text_3", (left, 440), "喜欢这个故事吗？买下完整版，", 24, "#6E6050"),
-        text("Text_5", (left, 408), "看看后面发生了什么吧！", 24, "#6E6050"),
-        button("Button_4", (left - 122, BUTTON_Y), "购买完整版", "red", size=(220, 70)),
-        button("Button_5", (left + 122, BUTTON_Y), "开通会员", "gold", size=(220, 70)),
+        text("Text_1", (left, 510), "试读到这里啦", 44, "#CD7022"),
+        text("Text_3", (left, 456), "喜欢这个故事吗？买下完整版，", 24, "#6E6050"),
+        text("Text_5", (left, 424), "看看后面发生了什么吧！", 24, "#6E6050"),
+        button("Button_4", (left - 96, BUTTON_Y), "购买完整版", "red", size=(180, 70), points=28),
+        button("Button_5", (left + 96, BUTTON_Y), "开通会员", "gold", size=(180, 70), points=28),
         button("Button_7", (left, BUTTON_Y), "继续阅读", "green", size=(260, 70), points=32,
                visible=False),
-        text("Text_6", (right, 500), "小读者们怎么说", 30, "#CD7022"),
+        text("Text_6", (right, 526), "小读者们怎么说", 30, "#CD7022"),
     ] + comment_list("Text_2") + [invite_button(), bought_box()]))
 
 
@@ -228,9 +228,9 @@ def book_end_page():
     tabs_y = RIGHT_CARD[3] - 40
     return document(node("node", "BookEndPage", (0, 0), size=list(DESIGN), children=[
         backdrop("Book/res/bookEnd_bg.png"),
-        text("Text_1", (left, 494), "读完啦，真棒！", 44, "#CD7022"),
-        text("Text_3", (left, 440), "把你喜欢的地方告诉大家吧，", 24, "#6E6050"),
-        text("Text_5", (left, 408), "其他小朋友也能看到哦。", 24, "#6E6050"),
+        text("Text_1", (left, 510), "读完啦，真棒！", 44, "#CD7022"),
+        text("Text_3", (left, 456), "把你喜欢的地方告诉大家吧，", 24, "#6E6050"),
+        text("Text_5", (left, 424), "其他小朋友也能看到哦。", 24, "#6E6050"),
         button("Button_2_1", (left, BUTTON_Y), "写评论", "orange", size=(260, 70), points=32),
         tab("Image_1", (right - 104, tabs_y), "Book/res/Backcover_comments_press_736h.png", 1,
             "全部评论", "Text_4", "#BB5D27"),

@@ -1,13 +1,17 @@
 // The two end-of-book pages against the local service, with the stand-in host: when each shows,
 // what each button does (the purchase through the parents' gate, the card offer's refresh, reading
-// on in the player, the invitation, the comment tabs and the writer), and the flag the delegate
-// reads on returning to the foreground.
+// on in the player, the invitation, the comment tabs and the writer), their large comment table
+// (its rows with avatars, a voice played and stopped, one's own comment deleted), and the flag the
+// delegate reads on returning to the foreground.
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "app/App.h"
+#include "app/MRWImageView.h"
 #include "app/MRWLayer.h"
+#include "app/MRWSound.h"
 #include "app/MyEditBox.h"
 #include "app/Toast.h"
 #include "bridge/AppDelegate.h"
@@ -16,11 +20,13 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/ImageView.h"
+#include "engine/ui/LayoutParameter.h"
 #include "engine/ui/Text.h"
 #include "player/BookParser.h"
 #include "scenes/bookover/MRWBookOver.h"
+#include "scenes/bookover/MRWTableView.h"
+#include "scenes/comments/CommentRows.h"
 #include "scenes/detail/BookInfo.h"
-#include "scenes/detail/MRWTableViewBookInfoComment.h"
 #include "scenes/detail/SendComment.h"
 #include "scenes/kit/ScreenPopups.h"
 #include "scenes/purchases/PurchaseTestSupport.h"
@@ -35,6 +41,34 @@ constexpr const char* kBookEnd = "BookEndPage";
 
 std::string text(const char* key) {
     return App::getString(key);
+}
+
+/// A part of a shown row of the comment table (by its tag; the item itself for the item's tag).
+engine::Node* rowPart(MRWTableView* list, int row, int tag) {
+    engine::ui::TableViewCell* cell = list->getTableView()->cellAtIndex(row);
+    engine::Node* item = cell == nullptr ? nullptr : cell->getChildByTag(CommentTable::kItemTag);
+    if (item == nullptr || tag == CommentTable::kItemTag)
+        return item;
+    return item->getChildByTag(tag);
+}
+
+engine::Node* soundSprite(MRWTableView* list, int row) {
+    engine::Node* bubble = rowPart(list, row, CommentTable::kBubbleTag);
+    return bubble == nullptr ? nullptr : bubble->getChildByTag(CommentTable::kSpriteTag);
+}
+
+bool animated(engine::Node* sprite) {
+    return sprite != nullptr && sprite->getActionByTag(CommentTable::kAnimationTag) != nullptr;
+}
+
+/// The first row that `wanted` accepts, or -1.
+template <typename Wanted>
+int firstRow(MRWTableView* list, Wanted wanted) {
+    for (size_t i = 0; i < list->getRows().size(); ++i) {
+        if (wanted(list->getRows()[i]))
+            return static_cast<int>(i);
+    }
+    return -1;
 }
 
 // A second of silence as 16-bit mono WAV, a sound the player could be playing.
@@ -92,15 +126,15 @@ protected:
     }
 
     /// The page's comment table once the comments' answer has filled it (or shown the hint).
-    MRWTableViewBookInfoComment* commentsShown(const char* page, const char* hintText) {
-        MRWTableViewBookInfoComment* list = nullptr;
+    MRWTableView* commentsShown(const char* page, const char* hintText) {
+        MRWTableView* list = nullptr;
         ui().waitUntil(
             [&] {
                 ui().advance(0.1);
                 engine::Node* root = on(page, "ListView_1");
                 list = root == nullptr
                            ? nullptr
-                           : dynamic_cast<MRWTableViewBookInfoComment*>(
+                           : dynamic_cast<MRWTableView*>(
                                  root->getParent()->getChildByTag(MRWBookOver::kCommentListTag));
                 return list != nullptr &&
                        (!list->getRows().empty() || shown(page, std::string(hintText)));
@@ -153,7 +187,7 @@ TEST_F(BookOverTest, TheTryReadEndOffersTheBookWhichIsBoughtThroughTheGateAndThe
     MRWLayer* page = over->tryReadBookOverLayer();
     ASSERT_NE(nullptr, page);
     EXPECT_TRUE(over->m_isShowing);
-    MRWTableViewBookInfoComment* list = commentsShown(kTryRead, "Text_2");
+    MRWTableView* list = commentsShown(kTryRead, "Text_2");
     ASSERT_NE(nullptr, list);
     EXPECT_EQ(list->getRows().empty(), shown(kTryRead, "Sprite_4"));
     if (list->getRows().empty()) {
@@ -353,7 +387,7 @@ TEST_F(BookOverTest, TheBookEndShowsEveryonesAndOwnCommentsAndAWrittenOneReloads
     over->init(kBook, App::getMemberId(), false);
     ASSERT_NE(nullptr, over->readBookOverLayer());
     EXPECT_TRUE(over->m_isShowing);
-    MRWTableViewBookInfoComment* list = commentsShown(kBookEnd, "Text_2_1");
+    MRWTableView* list = commentsShown(kBookEnd, "Text_2_1");
     ASSERT_NE(nullptr, list);
     EXPECT_EQ(list->getRows().empty(), shown(kBookEnd, "Sprite_4"));
     auto* all = dynamic_cast<engine::ui::ImageView*>(on(kBookEnd, "Image_1"));
@@ -481,3 +515,214 @@ TEST_F(GuestBookOverTest, AGuestIsOfferedTheLogInFirstWhoseResultRefreshesTheOff
 }
 
 }  // namespace
+
+namespace {
+
+/// Checks every shown row of the end pages' table against its row: the writer's avatar on the
+/// default picture (or the member's own once fetched) in the top-left corner, the name under it,
+/// the stars to its right, the date in the bottom-right corner, the text or the bubble. How many
+/// rows were shown.
+int checkShownRows(MRWTableView* list) {
+    int shown = 0;
+    for (size_t i = 0; i < list->getRows().size(); ++i) {
+        const int row = static_cast<int>(i);
+        engine::Node* item = rowPart(list, row, CommentTable::kItemTag);
+        if (item == nullptr)
+            continue;
+        ++shown;
+        SCOPED_TRACE("row " + std::to_string(row));
+        const MRWStructMap& data = list->getRows()[i];
+        const int member = static_cast<int>(CommentRows::number(data, "headportait", -999));
+        auto* avatar = dynamic_cast<MRWImageView*>(rowPart(list, row, CommentTable::kAvatarTag));
+        if (avatar == nullptr) {
+            ADD_FAILURE() << "no avatar";
+            continue;
+        }
+        EXPECT_EQ(member, avatar->getMemberId()) << "a recycled row shows its own writer";
+        const std::string picture = avatar->getTextureFile();
+        EXPECT_TRUE(picture == "other/User_bg_ipad@2x.png" ||
+                    picture == MRWImageView::cachedAvatarPath(member))
+            << picture;
+        auto* place =
+            dynamic_cast<engine::ui::RelativeLayoutParameter*>(avatar->getLayoutParameter());
+        EXPECT_TRUE(place != nullptr && place->getRelativeName() == "headView");
+
+        // The item is built at twice the row's size and shown at half scale.
+        const engine::Size size = list->tableCellSizeForIndex(list->getTableView(), row);
+        EXPECT_EQ(size * 2, item->getContentSize());
+        EXPECT_FLOAT_EQ(0.5f, item->getScale());
+        const float top = item->getContentSize().height;
+        const engine::Rect face = avatar->getBoundingBox();
+        EXPECT_EQ(engine::Size(140, 140), face.size);
+        EXPECT_FLOAT_EQ(40, face.getMinX());
+        EXPECT_FLOAT_EQ(top - 30, face.getMaxY());
+        const engine::Rect name = rowPart(list, row, CommentTable::kNameTag)->getBoundingBox();
+        EXPECT_NEAR(face.getMidX(), name.getMidX(), 0.5f) << "the name stands under the avatar";
+        EXPECT_FLOAT_EQ(face.getMinY() - 4, name.getMaxY());
+        const engine::Rect stars = rowPart(list, row, CommentTable::kStarsTag)->getBoundingBox();
+        EXPECT_FLOAT_EQ(face.getMaxX() + 80, stars.getMinX());
+        EXPECT_FLOAT_EQ(face.getMaxY(), stars.getMaxY());
+        const engine::Rect date = rowPart(list, row, CommentTable::kDateTag)->getBoundingBox();
+        EXPECT_FLOAT_EQ(1200 - 60, date.getMaxX());
+        EXPECT_FLOAT_EQ(20, date.getMinY());
+        const bool voice = CommentRows::isVoice(data);
+        EXPECT_EQ(voice, rowPart(list, row, CommentTable::kBubbleTag)->isVisible());
+        engine::Node* words = rowPart(list, row, CommentTable::kTextTag);
+        EXPECT_EQ(!voice, words->isVisible());
+        EXPECT_EQ(engine::Vec2(260, 80), words->getPosition());
+    }
+    return shown;
+}
+
+}  // namespace
+
+TEST_F(BookOverTest, TheEndPagesTableListsTheCommentsInLargeRowsWithTheWritersAvatar) {
+    constexpr int kBook = 101;  // text and voice comments, more than the table shows at once
+    MRWBookOver* over = MRWBookOver::getInstance();
+    over->init(kBook, App::getMemberId(), false);
+    ASSERT_NE(nullptr, over->readBookOverLayer());
+    MRWTableView* list = commentsShown(kBookEnd, "Text_2_1");
+    ASSERT_NE(nullptr, list);
+    ASSERT_GE(list->getRows().size(), 5u);
+
+    // The table keeps its own room, which the layout's place matches.
+    engine::Node* place = on(kBookEnd, "ListView_1");
+    ASSERT_NE(nullptr, place);
+    EXPECT_EQ(engine::Size(600, 350), list->getTableView()->getViewSize());
+    EXPECT_EQ(place->getContentSize(), list->getTableView()->getViewSize());
+    EXPECT_EQ(place->getPosition(), list->getPosition());
+    bool voices = false;
+    bool texts = false;
+    for (size_t i = 0; i < list->getRows().size(); ++i) {
+        const engine::Size size =
+            list->tableCellSizeForIndex(list->getTableView(), static_cast<ssize_t>(i));
+        EXPECT_EQ(600, size.width);
+        if (CommentRows::isVoice(list->getRows()[i])) {
+            voices = true;
+            EXPECT_EQ(130, size.height);
+        } else {
+            texts = true;
+            EXPECT_GT(size.height, 100) << "a text row grows with its text";
+        }
+    }
+    EXPECT_TRUE(voices && texts);
+    EXPECT_GE(checkShownRows(list), 2);
+    ui().snap("large-table");
+
+    // Scrolled to the end: the first row's cell went back to the queue, and the rows that took
+    // the recycled cells show their own writers.
+    const engine::Rect view = ui().screenRect(list->getTableView());
+    for (int drag = 0; drag < 2; ++drag) {
+        ui().drag(engine::Vec2(view.getMidX(), view.getMinY() + 20),
+                  engine::Vec2(view.getMidX(), view.getMaxY() - 20), 12);
+        ui().advance(0.3);
+    }
+    ASSERT_EQ(nullptr, list->getTableView()->cellAtIndex(0)) << "the first row is out of view";
+    EXPECT_GE(checkShownRows(list), 2);
+    ui().snap("large-table-scrolled");
+}
+
+TEST_F(BookOverTest, OnEitherEndPageAVoiceRowPlaysAndASecondTapStopsIt) {
+    struct EndPage {
+        const char* name;
+        int book;
+        const char* hint;
+        MRWLayer* (MRWBookOver::*open)();
+    };
+    const EndPage pages[] = {
+        {kTryRead, 105, "Text_2", &MRWBookOver::tryReadBookOverLayer},
+        {kBookEnd, 101, "Text_2_1", &MRWBookOver::readBookOverLayer},
+    };
+    MRWBookOver* over = MRWBookOver::getInstance();
+    for (const EndPage& page : pages) {
+        SCOPED_TRACE(page.name);
+        over->init(page.book, App::getMemberId(), true);
+        MRWLayer* layer = (over->*page.open)();
+        ASSERT_NE(nullptr, layer);
+        MRWTableView* list = commentsShown(page.name, page.hint);
+        ASSERT_NE(nullptr, list);
+        const int voice = firstRow(list, [](const MRWStructMap& row) {
+            return CommentRows::isVoice(row) && !CommentRows::isOwn(row);
+        });
+        ASSERT_GE(voice, 0) << "the book has a reader's voice comment";
+        // The comments' answer has the recording fetched through the host.
+        const std::string recording = CommentRows::text(list->getRows()[voice], "voicepath");
+        ASSERT_TRUE(ui().waitUntil(
+            [&] {
+                ui().advance(0.1);
+                return std::filesystem::exists(recording);
+            },
+            "the recording on the device"));
+        // The sample recordings are blips; a longer sound in their place plays through both
+        // taps.
+        std::filesystem::copy_file(
+            engine::FileUtils::getInstance()->fullPathForFilename("Sound/backMusic_day.mp3"),
+            recording, std::filesystem::copy_options::overwrite_existing);
+
+        engine::Node* bubble = rowPart(list, voice, CommentTable::kBubbleTag);
+        ASSERT_NE(nullptr, bubble);
+        ASSERT_TRUE(ui().tap(bubble));
+        ui().step(2);
+        EXPECT_EQ(voice, list->getPlayingRow());
+        EXPECT_TRUE(animated(soundSprite(list, voice)));
+        EXPECT_FALSE(MRWSound::getInstance()->getPlaying().empty());
+        ui().advance(0.4);
+        ui().snap(std::string(page.name) + "-voice");
+
+        ASSERT_TRUE(ui().tap(bubble));
+        ui().step(2);
+        EXPECT_EQ(-999, list->getPlayingRow());
+        EXPECT_FALSE(animated(soundSprite(list, voice)));
+        EXPECT_TRUE(MRWSound::getInstance()->getPlaying().empty());
+        layer->removeFromParent();
+        ASSERT_TRUE(ui().drain());
+    }
+}
+
+TEST_F(BookOverTest, OnesOwnCommentOnTheEndPageOffersItsDeletionWhichTheListThenLeavesOut) {
+    constexpr int kBook = 101;
+    AppHttp::getInstance()->httpSendComment(kBook, 5, "小熊的家好温暖我们读了好多遍");
+    ASSERT_TRUE(ui().drain());
+    MRWBookOver* over = MRWBookOver::getInstance();
+    over->init(kBook, App::getMemberId(), false);
+    ASSERT_NE(nullptr, over->readBookOverLayer());
+    MRWTableView* list = commentsShown(kBookEnd, "Text_2_1");
+    ASSERT_NE(nullptr, list);
+    ASSERT_TRUE(ui().waitUntil(
+        [&] {
+            ui().advance(0.1);
+            return firstRow(list, CommentRows::isOwn) >= 0;
+        },
+        "the own comment listed"));
+    const int own = firstRow(list, CommentRows::isOwn);
+    const size_t before = list->getRows().size();
+
+    // A tap on the row (its stars, no button of its own) asks first.
+    ASSERT_TRUE(ui().tap(rowPart(list, own, CommentTable::kStarsTag)));
+    ASSERT_TRUE(ui().drain());
+    ASSERT_TRUE(ui().visible("messagebox2/Button_1")) << ui().tree();
+    EXPECT_EQ(text("SHANCHUPINGLUN"), ui().text("messagebox2/Text_1"));
+    EXPECT_EQ(text("SHANCHU"), ui().text("messagebox2/Text_9"));
+    EXPECT_EQ(before, list->getRows().size()) << "nothing goes before the answer";
+    ui().snap("delete-own");
+
+    ASSERT_TRUE(ui().tap("messagebox2/Button_1"));
+    ASSERT_TRUE(ui().waitUntil(
+        [&] {
+            ui().advance(0.1);
+            return list->getRows().size() == before - 1;
+        },
+        "the list without the comment"));
+    EXPECT_EQ(-1, firstRow(list, CommentRows::isOwn));
+    // The service no longer has it either: a fresh answer leaves it out as well.
+    bool answered = false;
+    AppHttp::getInstance()->httpComments(kBook, [&answered] { answered = true; });
+    ASSERT_TRUE(ui().waitUntil(
+        [&] {
+            ui().advance(0.1);
+            return answered;
+        },
+        "the comments again"));
+    EXPECT_EQ(before - 1, list->loadData(kBook, -1).size());
+    EXPECT_EQ(-1, firstRow(list, CommentRows::isOwn));
+}
