@@ -63,6 +63,7 @@ const std::string App::m_photsName = "0";
 std::atomic<bool> App::threadRuning{false};
 std::atomic<int> App::message{0};
 std::atomic<int> App::logSwitch{0};
+std::atomic<bool> App::testMode{false};
 
 App* App::GetInstance() {
     static App instance;

@@ -57,6 +57,9 @@ public:
     /// While 1, `log` writes nothing; 0 for the whole run. It is also the test flag: while it is
     /// 0, screens offer their diagnostics (extra toasts, the hidden test tap).
     static std::atomic<int> logSwitch;
+    /// Test mode: off for a parent's run; the log-in's test account switches it on. Diagnostics
+    /// meant for whoever tests the app (the detail page's book-id toast) show only in it.
+    static std::atomic<bool> testMode;
 
     // Paths (the directory getters end without "/") -----------------------------------------
     static std::string getCoverDir();

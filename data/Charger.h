@@ -49,6 +49,9 @@ public:
     int selectedPosition = -999;
     /// The opener's callback, run after each successful payment.
     std::function<void()> afterRecharge;
+    /// How often the recharge layer was asked for; an opener that keeps the count it saw knows
+    /// whether the latest recharge is still its own.
+    int openings = 0;
 
 private:
     Charger() = default;

@@ -13,7 +13,10 @@ MRWBuyBook::MRWBuyBook() {
     App::log("MRWBuyBook::MRWBuyBook()---END");
 }
 
-MRWBuyBook::~MRWBuyBook() = default;
+MRWBuyBook::~MRWBuyBook() {
+    App::log("~MRWBuyBook()");
+    App::log("~MRWBuyBook()---END");
+}
 
 int MRWBuyBook::getOptimalRedPacket() {
     RedPacketRule::Pick pick = RedPacketRule::best(App::getRedPackets(), price);

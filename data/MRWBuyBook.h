@@ -24,7 +24,8 @@ public:
     /// The singleton, made on first use.
     static MRWBuyBook* GetInstance();
 
-    // ---- The purchase: its flow and dialogs are screens (scenes/purchase/MRWBuyBookScreens.cpp) ----
+    // ---- The purchase: its flow and dialogs are screens (scenes/purchase/MRWBuyBookScreens.cpp)
+    // ----
 
     void init(int bookId, int memberId);
     /// Buys a book for the member in use: balance, red packets and the book's information, the
@@ -50,6 +51,11 @@ public:
     void httpBuyBook();
     /// The recharge offer (a guest is asked to log in first).
     void feeCharging();
+    /// Starts again, once, the purchase that ran short and waits on the recharge it opened, with
+    /// the red packet the member chose in it; nothing when no purchase waits or a later recharge
+    /// (a VIP card's, the parents' centre's) took the recharge layer over. The recharge's own
+    /// callback and every paid result end here, so one top-up restarts one purchase.
+    void resumeAfterRecharge();
     void gotoLogin();
     /// Chooses the best red packet (data/RedPacketRule.h) and makes it the one in use; its
     /// amount, or -1 (none in use, id -999) when the member has none.
@@ -91,8 +97,10 @@ public:
     int flow = 0;
     /// The member picked or declined a red packet in this purchase.
     bool choiceMade = false;
-    /// The purchase waiting on a recharge it started (0: none).
+    /// The purchase waiting on a recharge it started (0: none), and the recharge layer's opening
+    /// that was its own.
     int rechargeFlow = 0;
+    int rechargeOpening = 0;
     /// The purchase already sent.
     int sentFlow = 0;
     /// The opening screen's life and the caller's own completion.
@@ -101,6 +109,9 @@ public:
 
 private:
     MRWBuyBook();
+    /// A new purchase of `bookId`; a restart after a recharge keeps the member's red packet.
+    void startFlow(std::function<void(int)> onBought, std::function<void()> outScene,
+                   bool keepChoice);
     void sendPurchase(bool withRedPacket);
     ~MRWBuyBook();
 };

@@ -127,6 +127,8 @@ public:
     // ---- Catalogue and comment calls (AppHttpCatalogue.cpp) -----------------------------------
 
     void httpBookCityInfo(const std::function<void()>& onFail);
+    /// Posted with the store id when a store's page cannot be had (an error answer or none).
+    static constexpr const char* kStorePageFailed = "bookStorePageFailed";
     void httpBookStoreSceneCurrentlyPageBookListInfo(int storeId, int pageIndex,
                                                      std::string visitFrom);
     void httpBookInfo(int bookId, const std::function<void(std::string)>& onInfo);

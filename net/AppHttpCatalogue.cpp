@@ -7,6 +7,7 @@
 
 #include "app/App.h"
 #include "app/CrossPlatform.h"
+#include "app/Events.h"
 #include "app/FormatKey.h"
 #include "app/JsonRead.h"
 #include "app/MRWStruct.h"
@@ -296,15 +297,18 @@ void AppHttp::httpBookStoreSceneCurrentlyPageBookListInfo(int storeId, int pageI
                                                 {"visitFrom", visitFrom}}));
     task->m_userValue = engine::Value(storeId);
     task->m_userInt = pageIndex;
-    task->setCallback([](HttpData* answered) {
+    // A failure is told to the store it was for as well: its overlay may not be up yet.
+    task->setCallback([storeId](HttpData* answered) {
         if (!takeStorePage(answered)) {
             ServerApi::toast("SHUJUYICHANG");
             ServerApi::notify("removeHttpWaitingLayer");
+            Events::sendNotify(kStorePageFailed, "", storeId);
         }
     });
-    task->setCallbackerror([](HttpData*) {
+    task->setCallbackerror([storeId](HttpData*) {
         ServerApi::toast("NETEXCEPTION");
         ServerApi::notify("removeHttpWaitingLayer");
+        Events::sendNotify(kStorePageFailed, "", storeId);
     });
     newHttp(task);
 }
@@ -327,27 +331,32 @@ void AppHttp::httpThe_relationship_between_human_and_books(
                                                {{"memberId", std::to_string(App::getMemberId())},
                                                 {"bookId", std::to_string(bookId)},
                                                 {"resource", App::m_resource}}));
-    auto failed = [onFailed]() {
-        if (onFailed)
+    // A status that cannot be had says so and closes the wait overlay that waits on it: the
+    // page stays usable with what it knows. A caller with its own failure path (the payment
+    // check) takes it instead.
+    auto failed = [onFailed](bool say) {
+        if (onFailed) {
             onFailed();
-        else
+            return;
+        }
+        if (say)
             ServerApi::toast("SHUJIZHUANGTAIHUOQUSHIBAI");
+        ServerApi::notify("removeHttpWaitingLayer");
     };
-    task->setCallback([onRelation, onFailed, failed](HttpData* answered) {
+    task->setCallback([onRelation, failed](HttpData* answered) {
         rapidjson::Document doc;
         if (!readAnswer(answered, doc)) {
-            if (onFailed)
-                onFailed();
+            failed(false);
             return;
         }
         if (!JsonRead::getBoolForJson(false, doc, "result")) {
-            failed();
+            failed(true);
             return;
         }
         if (onRelation)
             onRelation(JsonRead::getIntForJson(0, doc, "code"));
     });
-    task->setCallbackerror([failed](HttpData*) { failed(); });
+    task->setCallbackerror([failed](HttpData*) { failed(true); });
     newHttp(task);
 }
 

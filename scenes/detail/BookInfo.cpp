@@ -22,6 +22,7 @@
 #include "app/Toast.h"
 #include "data/Book.h"
 #include "data/BookCache.h"
+#include "data/MRWBuyBook.h"
 #include "data/MRWDownloadImages.h"
 #include "data/MRWVisitor.h"
 #include "engine/base/Data.h"
@@ -111,7 +112,8 @@ bool BookInfo::init(SceneInfo* info) {
 
     m_bookId = info == nullptr ? 0 : info->getData("bookId", engine::Value(0)).asInt();
     m_book = BookCache::getInstance()->getBook(m_bookId);
-    if (App::message.load() == 0)
+    // A diagnostic for whoever tests the app, never for a parent.
+    if (App::testMode.load())
         Toast::create(std::to_string(m_bookId).c_str(), true, 3);
 
     const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
@@ -288,7 +290,10 @@ void BookInfo::initEvent() {
             readBook();
     });
     ScreenKit::listen(m_root, "pay", [this](int) { callBackBuyBook(); });
-    ScreenKit::listen(m_root, "CallBackPaySuccessGoToBuyBook", [this](int) { buyBook(); });
+    // Every paid result comes here, a VIP card's too: only a purchase that waits on its own
+    // recharge starts again, and only once.
+    ScreenKit::listen(m_root, "CallBackPaySuccessGoToBuyBook",
+                      [](int) { MRWBuyBook::GetInstance()->resumeAfterRecharge(); });
     ScreenKit::listen(m_root, "HttpSendCommentSuccess", [this](int) {
         AppHttp::getInstance()->httpComments(
             m_bookId, [] { MRWLayer::sendNotify("showCommentListView", "", -1); });

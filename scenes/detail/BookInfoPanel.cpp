@@ -110,8 +110,10 @@ void BookInfo::hintHongbao() {
         return;
     picture->setVisible(false);
     words->setVisible(false);
-    // With the price unknown there is nothing a red packet could be measured against.
-    if (m_control->m_bookId < 0 || m_price < 0 || m_control->m_rented || m_control->IsBookBuy())
+    // With the price unknown there is nothing a red packet could be measured against, and a free
+    // book is taken without one.
+    if (m_control->m_bookId < 0 || m_price <= 0 || m_control->m_free || m_control->m_rented ||
+        m_control->IsBookBuy())
         return;
     const int amount = getOptimalRedPacket();
     if (amount <= 0)

@@ -281,8 +281,10 @@ void Login::onLogIn() {
     std::string phone = box("phoneBox")->getString();
     const std::string password = box("passwordBox")->getString();
     if (phone == setting("ZANDU_TEST_USER", "520") &&
-        password == setting("ZANDU_TEST_PASSWORD", "kwent"))
+        password == setting("ZANDU_TEST_PASSWORD", "kwent")) {
+        App::testMode.store(true);
         Toast::create("TEST MODE", true, 3);
+    }
     if (phone.size() != 11) {
         toast("MESAAGEBOX_USERNAME_ERROR");
         return;

@@ -163,6 +163,7 @@ void pay() {
 }  // namespace
 
 void Charger::show() {
+    ++openings;
     if (haveData()) {
         ScreenKit::addToScene(newChargeLayer());
         return;

@@ -14,6 +14,7 @@
 #include "app/App.h"
 #include "app/MRWLayer.h"
 #include "app/MRWSound.h"
+#include "app/MRWStruct.h"
 #include "app/Toast.h"
 #include "data/Charger.h"
 #include "data/MRWBuyBook.h"
@@ -49,6 +50,22 @@ int nowSeconds() {
     return static_cast<int>(MRWLayer::getCurrentTime4Second());
 }
 
+// The member's pick or decline of this purchase, while it can still be applied: a restart after a
+// recharge fetches the red packets again, and a picked one that is no longer held is dropped.
+bool choiceStands() {
+    MRWBuyBook* buy = MRWBuyBook::GetInstance();
+    if (!buy->choiceMade)
+        return false;
+    if (buy->couponAmount <= 0)
+        return true;
+    for (const MRWStructMap& packet : App::getRedPackets()) {
+        if (MRWStruct::getMapInt64(packet, "coupon_id", -999) == buy->couponId)
+            return true;
+    }
+    buy->choiceMade = false;
+    return false;
+}
+
 // The red packet the pay dialog applies: above 0 applied, 0 declined, below 0 none usable.
 int appliedRedPacket(bool hasPackets) {
     MRWBuyBook* buy = MRWBuyBook::GetInstance();
@@ -63,7 +80,7 @@ int appliedRedPacket(bool hasPackets) {
         return chosen < 0 ? buy->getOptimalRedPacket() : chosen;
     }
     // A pick or a decline made earlier in this purchase stays until the member changes it.
-    if (buy->choiceMade)
+    if (choiceStands())
         return buy->couponAmount;
     return buy->getOptimalRedPacket();
 }
@@ -113,9 +130,16 @@ void MRWBuyBook::setOutScene(std::function<void()> outScene) {
 }
 
 void MRWBuyBook::buyBook(std::function<void(int)> onBought, std::function<void()> outScene) {
+    startFlow(std::move(onBought), std::move(outScene), false);
+}
+
+void MRWBuyBook::startFlow(std::function<void(int)> onBought, std::function<void()> outScene,
+                           bool keepChoice) {
     ++flow;
-    choiceMade = false;
-    manualChoice = false;
+    if (!keepChoice) {
+        choiceMade = false;
+        manualChoice = false;
+    }
     rechargeFlow = 0;
     callerOnBought = onBought;
     SceneLife::Watch watch = life;
@@ -211,21 +235,25 @@ void MRWBuyBook::feeCharging() {
     int thisFlow = flow;
     auto recharge = [thisFlow]() {
         MRWBuyBook* buy = MRWBuyBook::GetInstance();
-        buy->rechargeFlow = thisFlow;
+        if (buy->flow != thisFlow)
+            return;
         Charger* charger = Charger::getInstance();
         charger->show();
-        // Only the recharge this purchase started restarts it, and only once.
-        charger->afterRecharge = [thisFlow]() {
-            MRWBuyBook* waiting = MRWBuyBook::GetInstance();
-            if (waiting->rechargeFlow != thisFlow || waiting->flow != thisFlow)
-                return;
-            waiting->rechargeFlow = 0;
-            if (waiting->life.alive())
-                waiting->buyBook(waiting->callerOnBought, nullptr);
-        };
+        buy->rechargeFlow = thisFlow;
+        buy->rechargeOpening = charger->openings;
+        charger->afterRecharge = []() { MRWBuyBook::GetInstance()->resumeAfterRecharge(); };
     };
     MRWVisitor::getInstance()->hintLogin(
         recharge, []() { MRWBuyBook::GetInstance()->gotoLogin(); }, recharge, "", true);
+}
+
+void MRWBuyBook::resumeAfterRecharge() {
+    if (rechargeFlow == 0 || rechargeFlow != flow ||
+        rechargeOpening != Charger::getInstance()->openings)
+        return;
+    rechargeFlow = 0;
+    if (life.alive())
+        startFlow(callerOnBought, nullptr, true);
 }
 
 void MRWBuyBook::gotoLogin() {
@@ -280,7 +308,7 @@ MRWLayer* MRWBuyBook::buyBookFirst() {
                 buy->couponAmount = 0;
                 buy->couponId = -999;
             } else {
-                redPacket = buy->choiceMade ? buy->couponAmount : buy->getOptimalRedPacket();
+                redPacket = choiceStands() ? buy->couponAmount : buy->getOptimalRedPacket();
             }
             showFigures(dialog, hadPackets, redPacket);
         });

@@ -245,6 +245,12 @@ void BookStore::initEvent() {
         engine::EventListenerCustom::create("baonianstoreNotify",
                                             [this](engine::EventCustom*) { baonianStore(); }),
         m_touchNode);
+    ScreenKit::listen(m_touchNode, AppHttp::kStorePageFailed, [this](int failedStore) {
+        if (failedStore != m_storeId)
+            return;
+        pageFailed_ = true;
+        HttpWaiting::getInstance()->remove();
+    });
 }
 
 int BookStore::getCurrentPage() const {
@@ -274,7 +280,7 @@ void BookStore::onEnterTransitionDidFinish() {
     OperationLog log("onEnterTransitionDidFinish");
     engine::Layer::onEnterTransitionDidFinish();
     Toast::SceneInitToast();
-    if (!haveData()) {
+    if (!haveData() && !pageFailed_) {
         if (engine::Node* overlay = HttpWaiting::getInstance()->newWaitingLayer(-999, nullptr))
             addChild(overlay, 100);
     }

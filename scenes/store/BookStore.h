@@ -83,6 +83,9 @@ private:
     SceneInfo* info_ = nullptr;
     bool m_canClick = false;
     int m_storeId = 0;
+    // The store's page could not be had: no wait overlay goes up for it, whenever the failure
+    // came (a quick one comes before the entry transition ends).
+    bool pageFailed_ = false;
     engine::ui::Text* m_title = nullptr;
     std::string m_visitFrom = "0";
     engine::Node* m_touchNode = nullptr;  // a child

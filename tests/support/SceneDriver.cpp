@@ -536,6 +536,15 @@ std::string SceneDriver::toast() const {
     return toast->getTextWidget()->getString();
 }
 
+bool SceneDriver::toastShows(const std::string& text, double seconds) {
+    for (double waited = 0; waited < seconds; waited += 0.1) {
+        if (toast() == text)
+            return true;
+        advance(0.1);
+    }
+    return toast() == text;
+}
+
 bool SceneDriver::waiting() const {
     return visible(HttpWaiting::getInstance()->getLayer());
 }

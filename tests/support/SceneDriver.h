@@ -185,6 +185,9 @@ public:
     // What a user sees ----------------------------------------------------------------------
     /// The toast's text while it is shown (sliding in included), else "".
     std::string toast() const;
+    /// Lets the app run in 0.1 s steps until the toast shows `text` (at most `seconds` of app
+    /// time); true once it did. Queued toasts show one after the other.
+    bool toastShows(const std::string& text, double seconds = 6);
     /// Whether the wait overlay is on screen.
     bool waiting() const;
     /// The text of a label, text widget, text field or button title ("" with a failure when the

@@ -1,11 +1,57 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "data/BuyVip.h"
 #include "data/Charger.h"
 #include "data/MRWBuyBook.h"
 #include "data/VipNotify.h"
+#include "engine/platform/FileUtils.h"
 
 namespace {
+
+// The folder the exit check reads the log from; a plain array, which outlives every destructor.
+char g_writable[4096];
+
+// Registered before the purchase singleton is made, so it runs after the singleton's destructor:
+// the process's end code says whether both of its lines were written, in order.
+void checkTheEndWasLogged() {
+    namespace fs = std::filesystem;
+    bool logged = false;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(fs::path(g_writable) / "temp/Log", error)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+        const size_t first = text.find("~MRWBuyBook()\r\n");
+        logged = logged || (first != std::string::npos &&
+                            text.find("~MRWBuyBook()---END", first) != std::string::npos);
+    }
+    fs::remove_all(g_writable, error);
+    std::_Exit(logged ? 0 : 1);
+}
+
+TEST(MRWBuyBookTest, TheProcessEndLogsTheSingletonsEnd) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::string dir = (std::filesystem::temp_directory_path() / "buybookXXXXXX").string();
+            if (mkdtemp(dir.data()) == nullptr)
+                std::_Exit(2);
+            engine::FileUtils::getInstance()->setWritablePath(dir);
+            const std::string writable = engine::FileUtils::getInstance()->getWritablePath();
+            writable.copy(g_writable, sizeof g_writable - 1);
+            std::atexit(checkTheEndWasLogged);
+            MRWBuyBook::GetInstance();
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+}
 
 // Ownership mistakes here are double frees or leaks, which the sanitizer build reports.
 TEST(ChargerTest, HoldsOneOfferPerPositionAndFreesOnlyReplacedOnes) {

@@ -120,6 +120,42 @@ TEST_F(BookStoreTest, TheWaitOverlayStandsUntilTheCurrentPageHasItsBooks) {
     ui().snap("first-page");
 }
 
+TEST_F(BookStoreTest, AStoreThatAnswersAnErrorClosesItsOverlayAndSaysSoWhateverTheStore) {
+    struct Case {
+        MySceneName scene;
+        int storeId;
+        const char* answer;    // null: no answer set (the service fails the call)
+        const char* toastKey;  // what the page says
+    };
+    const Case cases[] = {
+        {BookCityCHILD, kCastle, "{\"code\":1,\"message\":\"书店不存在\"}", "SHUJUYICHANG"},
+        {PictureBook, 22, "{\"code\":1,\"message\":\"书店不存在\"}", "SHUJUYICHANG"},
+        {VIPBOOK, 100, nullptr, "NETEXCEPTION"},
+        {NewBook, 20, "not json", "SHUJUYICHANG"},
+    };
+    storeCastleFile(kCastle, "星星城堡");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.storeId);
+        ASSERT_TRUE(ui().open(IndexScene));
+        settle();
+        const std::string path = "castle/" + std::to_string(c.storeId);
+        if (c.answer != nullptr)
+            service().answer(path, c.answer);
+        const size_t asked = service().count(path);
+        SceneDriver::Params params;
+        if (c.scene == BookCityCHILD)
+            params["bookStoreId"] = engine::Value(c.storeId);
+        ASSERT_TRUE(ui().open(c.scene, params));
+        ASSERT_TRUE(ui().waitUntil([&] { return service().count(path) > asked; }, "the page"));
+        EXPECT_TRUE(ui().toastShows(App::getString(c.toastKey)))
+            << "the store says its page could not be had";
+        ASSERT_TRUE(ui().drain());
+        EXPECT_FALSE(store()->haveData());
+        EXPECT_FALSE(ui().waiting()) << "the overlay closes on the error, before or after it "
+                                        "was put up";
+    }
+}
+
 TEST_F(BookStoreTest, SeventeenBooksMakeThreePagesThatWrapWithTheirDots) {
     openStoreWithBooks();
     BookStoreCarousel* pages = carousel();

@@ -3,8 +3,6 @@
 // comment handed to the host's recorder, whose scripted answers come on the host's threads.
 #include <string>
 
-#include <httplib.h>
-
 #include "DetailTestSupport.h"
 #include "app/App.h"
 #include "app/MRWSound.h"
@@ -38,28 +36,8 @@ protected:
         host::HostScript::setSetting("zandu.service.url", ui().serverBase());
     }
 
-    /// Registers `phone` with the code the service sends and logs it in: a member whose shelf
-    /// holds no book yet.
     bool registerAndLogIn(const std::string& phone, const std::string& password) {
-        // A registration code (type 1), asked as the log-in scene's code button asks for it.
-        const std::string before = ui().localSmsCode(phone);
-        httplib::Client client(ui().serverBase());
-        httplib::Result sent = client.Post(
-            "/tarnwick-server/note/send.do",
-            httplib::Params{{"mobileNum", phone}, {"type", "1"}, {"resource", "android"}});
-        if (!sent || sent->status != 200)
-            return false;
-        if (!ui().waitUntil([&] { return ui().localSmsCode(phone) != before; }, "the code"))
-            return false;
-        bool registered = false;
-        AppHttp::getInstance()->httpAccountRegiste(phone, password, ui().localSmsCode(phone),
-                                                   [&](std::string) { registered = true; });
-        if (!ui().waitUntil([&] { return registered; }, "the registration") || !ui().drain())
-            return false;
-        std::string account = phone;
-        AppHttp::getInstance()->httpLogIn(account, password);
-        return ui().waitUntil([] { return User::getInstance()->getMemberId() > 0; }, "log-in") &&
-               ui().drain();
+        return detailtest::registerAndLogIn(ui(), phone, password);
     }
 };
 

@@ -3,6 +3,8 @@
 // a record.
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -10,12 +12,15 @@
 #include "DetailTestSupport.h"
 #include "app/App.h"
 #include "app/MRWStruct.h"
+#include "data/DownloadBook.h"
 #include "data/MRWDownload.h"
+#include "data/SetBook.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/ListView.h"
 #include "net/AppHttp.h"
 #include "scenes/detail/BookInfoControl.h"
 #include "scenes/detail/MRWTableViewBookInfoComment.h"
+#include "scenes/detail/SendComment.h"
 
 namespace detailtest {
 namespace {
@@ -39,10 +44,13 @@ TEST_F(DetailPage, TheThreeAnswersInAnyOrderLeaveTheSamePage) {
     int bookId = 700;
     do {
         ++bookId;
-        // Nothing answers while the page opens: it shows its empty state behind the overlay.
+        // Nothing answers while the page opens: it shows its empty state, and the failed
+        // status closes the overlay.
         service().reset();
         ASSERT_TRUE(openPage(bookId));
-        EXPECT_TRUE(ui().waiting()) << "only the relation answer closes the overlay";
+        EXPECT_TRUE(ui().waitUntil([this] { return !ui().waiting(); }, "the failed status"))
+            << "a failed status closes the overlay";
+        ASSERT_TRUE(ui().drain());
         EXPECT_EQ("", ui().text("LeftText"));
         EXPECT_EQ("--", ui().text("cheapPrice"));
         EXPECT_EQ("mianfeishidu goumaihong goumainianka", shownButtons());
@@ -160,6 +168,9 @@ TEST_F(DetailPage, TheRedPacketHintNamesTheBestPacketOnlyForAKnownUnboughtPrice)
         {{1500, 1200}, 128, "10.0", ""},
         {{}, 0, "10.0", ""},
         {{500, 1200}, 0, nullptr, ""},
+        // A free book takes no red packet, whether the relation or the price says it is free.
+        {{200, 1500}, 32, "0.0", ""},
+        {{200}, 0, "0.0", ""},
     };
     int bookId = 950;
     answerComments(0, 0);
@@ -257,6 +268,86 @@ TEST_F(DetailPage, TwoBackTapsWithinASecondGoBackOnce) {
     ui().tap(engine::Vec2(48, 566));
     ASSERT_TRUE(ui().drain());
     EXPECT_EQ(IndexScene, ui().scene());
+}
+
+}  // namespace
+}  // namespace detailtest
+
+namespace detailtest {
+namespace {
+
+TEST_F(DetailPage, TheBookIdToastIsShownOnlyInTestMode) {
+    answerRelation(0);
+    answerComments(0, 0);
+    for (const bool testMode : {false, true}) {
+        SCOPED_TRACE(testMode ? "test mode" : "a parent's run");
+        App::testMode.store(testMode);
+        const int bookId = testMode ? 202 : 201;
+        answerBook(bookId, "小猫钓鱼", "3.0");
+        // No round pending on the manage thread, as with the service stopped or slow.
+        App::message.store(0);
+        ASSERT_TRUE(openPage(bookId));
+        EXPECT_EQ(testMode, ui().toastShows(std::to_string(bookId), 4));
+        settle();
+    }
+    App::testMode.store(false);
+}
+
+TEST_F(DetailPage, OfflineTheFailedStatusClosesTheOverlayAndABookOnTheDeviceIsRead) {
+    constexpr int kBook = 970;
+    // No answers: every call fails. The member held the book, and its unpacked folder is on the
+    // device, but the download list was emptied by a log-out reset.
+    App::addBuyBook(kBook, 1700000000);
+    const std::string json = App::getBookRead4Json_txtPath(kBook);
+    std::filesystem::create_directories(std::filesystem::path(json).parent_path());
+    std::ofstream(json) << "{}";
+    DownloadBook::getInstance()->clearBook();
+    ASSERT_TRUE(openPage(kBook));
+    EXPECT_TRUE(ui().toastShows(App::getString("SHUJIZHUANGTAIHUOQUSHIBAI")))
+        << "the page says the status could not be had";
+    ASSERT_TRUE(ui().drain());
+    EXPECT_FALSE(ui().waiting()) << "the wait overlay closes with the failed status";
+    ASSERT_EQ("duliyuedu", shownButtons());
+
+    ui().advanceClock(1100);
+    ASSERT_TRUE(ui().tap("duliyuedu"));
+    ASSERT_TRUE(ui().drain());
+    EXPECT_EQ(kBook, SetBook::getInstance()->getBookId()) << "read from the device";
+    EXPECT_EQ(-999, MRWDownload::getInstance()->getTaskStatus(page()->zipTag()))
+        << "no download of a book on the device";
+    EXPECT_TRUE(std::filesystem::exists(json)) << "the book on the device is kept";
+    ui().advance(0.5);
+    ASSERT_TRUE(ui().drain());
+}
+
+TEST_F(DetailPage, AWrongColourClosesTheCommentWriterAndTheNextOpeningAsksAgain) {
+    constexpr int kBook = 975;
+    answerRelation(8);
+    answerBook(kBook, "彩虹桥", "6.0");
+    answerComments(0, 0);
+    ASSERT_TRUE(openPage(kBook));
+    settle();
+    ui().advanceClock(1100);
+    ASSERT_TRUE(ui().tap("clickright"));
+    ASSERT_TRUE(ui().drain());
+    const size_t sent = service().count("memberEvaluate/addEvaluate");
+    const char* colours[] = {"red_btn", "yellow_btn", "blue_btn"};
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ui().advanceClock(1100);
+        ASSERT_TRUE(ui().tap("commentMe"));
+        ASSERT_TRUE(ui().drain());
+        SendComment* writer = ui().layer<SendComment>();
+        ASSERT_NE(nullptr, writer);
+        EXPECT_TRUE(ui().visible("parentSure/text_tip")) << "each opening asks the colour";
+        const int wrong = (writer->getColourIndex() + 1 + round) % 3;
+        ASSERT_TRUE(ui().tap(std::string("parentSure/") + colours[wrong]));
+        ASSERT_TRUE(ui().drain());
+        EXPECT_EQ(nullptr, ui().layer<SendComment>()) << "a wrong colour closes the writer";
+        EXPECT_EQ(nullptr, ui().find("comment/send_btn"));
+        EXPECT_EQ("", ui().toast()) << "with no message";
+    }
+    EXPECT_EQ(sent, service().count("memberEvaluate/addEvaluate")) << "nothing was sent";
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <httplib.h>
+
 #include "app/App.h"
 #include "data/Book.h"
 #include "data/BookCache.h"
@@ -19,6 +21,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "net/AppHttp.h"
 #include "player/BookParser.h"
 #include "scenes/detail/BookInfo.h"
 #include "support/AnsweringService.h"
@@ -39,6 +42,31 @@ inline bool playerShows(SceneDriver& ui, int bookId) {
                    parser->getBookPath() == App::getBookReadPath(bookId) + "/Iphone1334";
         },
         "the player on the book's first page");
+}
+
+/// Registers `phone` with the code the local service sends and logs it in: a member whose shelf
+/// holds no book yet, no VIP card and no money.
+inline bool registerAndLogIn(SceneDriver& ui, const std::string& phone,
+                             const std::string& password) {
+    // A registration code (type 1), asked as the log-in scene's code button asks for it.
+    const std::string before = ui.localSmsCode(phone);
+    httplib::Client client(ui.serverBase());
+    httplib::Result sent =
+        client.Post("/tarnwick-server/note/send.do",
+                    httplib::Params{{"mobileNum", phone}, {"type", "1"}, {"resource", "android"}});
+    if (!sent || sent->status != 200)
+        return false;
+    if (!ui.waitUntil([&] { return ui.localSmsCode(phone) != before; }, "the code"))
+        return false;
+    bool registered = false;
+    AppHttp::getInstance()->httpAccountRegiste(phone, password, ui.localSmsCode(phone),
+                                               [&](std::string) { registered = true; });
+    if (!ui.waitUntil([&] { return registered; }, "the registration") || !ui.drain())
+        return false;
+    std::string account = phone;
+    AppHttp::getInstance()->httpLogIn(account, password);
+    return ui.waitUntil([] { return User::getInstance()->getMemberId() > 0; }, "log-in") &&
+           ui.drain();
 }
 
 /// The detail page against the answering service: each test sets the three answers it needs.

@@ -98,6 +98,71 @@ TEST_F(BuyBookFlowTest, ADeclinedRedPacketStaysDeclinedWhenTheBalanceArrivesLate
     EXPECT_EQ(packets, servicePackets().size()) << "no red packet was used";
 }
 
+TEST_F(BuyBookFlowTest, ASlotTouchPicksItsRedPacketADragDoesNotAndTheRulesLeadBackToTheList) {
+    constexpr int kBook = 115;  // 12.90 yuan, bought by no other test of this program
+    ASSERT_TRUE(logIn());
+    const int before = serviceBalance();
+    const std::vector<MRWStructMap> packets = servicePackets();
+
+    buy(kBook);
+    MRWBuyBook* state = MRWBuyBook::GetInstance();
+    const int price = state->price;
+    const int offered = state->couponId;
+    // The packet to pick: another than the one offered, worth less than the book, in the list's
+    // first row (wholly in view).
+    long long pick = -1;
+    int pickAmount = 0;
+    for (size_t i = 0; i < packets.size() && i < 2; ++i) {
+        const MRWStructMap& packet = packets[i];
+        const long long id = MRWStruct::getMapInt64(packet, "coupon_id", -999);
+        const int amount = static_cast<int>(MRWStruct::getMapInt64(packet, "coupon_amount", 0));
+        if (pick < 0 && id != offered && amount > 0 && amount < price) {
+            pick = id;
+            pickAmount = amount;
+        }
+    }
+    ASSERT_GT(pick, 0) << "the seeded member holds several red packets";
+    ASSERT_TRUE(tapAndDrain("Image_2"));
+    ASSERT_TRUE(waitFor("ListView_1"));
+
+    // The rules, and back to a new list.
+    pastGuards();
+    ASSERT_TRUE(tapAndDrain("Image_5"));
+    EXPECT_EQ(nullptr, ui().find("ListView_1")) << "the rules stand alone";
+    ASSERT_TRUE(ui().visible("Image_2")) << ui().tree();
+    ui().snap("purchase-red-packet-rules");
+    ASSERT_TRUE(tapAndDrain("Image_2"));
+    ASSERT_TRUE(ui().visible("ListView_1")) << "back to a new choice";
+
+    auto slot = [this, pick]() {
+        return ui().findFirst([pick](engine::Node* node) {
+            return node->getName() == "Image_1" && node->getTag() == pick &&
+                   node->getParent() != nullptr && node->getParent()->isVisible();
+        });
+    };
+    engine::Node* target = slot();
+    ASSERT_NE(nullptr, target) << ui().tree();
+    // A finger that moves across the slot picks nothing.
+    const engine::Vec2 centre = target->convertToWorldSpace(
+        engine::Vec2(target->getContentSize().width / 2, target->getContentSize().height / 2));
+    ui().drag(centre, centre + engine::Vec2(40, 0));
+    ui().advance(0.7);
+    ASSERT_TRUE(ui().drain());
+    EXPECT_TRUE(ui().visible("ListView_1")) << "still choosing";
+    EXPECT_EQ(offered, state->couponId);
+
+    ASSERT_NE(nullptr, slot());
+    ASSERT_TRUE(ui().tap(slot()));
+    ui().advance(0.7);
+    ASSERT_TRUE(waitFor("Text_6_2"));
+    EXPECT_EQ(pick, state->couponId);
+    EXPECT_EQ(PurchaseRules::redPacketLine(pickAmount), ui().text("Text_6_1"));
+    EXPECT_EQ(PurchaseRules::yuanText(price - pickAmount), ui().text("Text_6_2"));
+    ASSERT_TRUE(confirmPurchase());
+    EXPECT_EQ(before - (price - pickAmount), serviceBalance());
+    EXPECT_FALSE(holdsPacket(servicePackets(), pick)) << "the picked packet was used";
+}
+
 TEST_F(BuyBookFlowTest, AShortBalanceIsRechargedAndTheBookBoughtOnce) {
     constexpr int kBook = 103;  // 3.50 yuan
     ASSERT_TRUE(beGuest());
