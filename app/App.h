@@ -186,7 +186,7 @@ public:
     static std::map<int, std::string> getPlayUrlMap();
     static std::vector<MRWStructMap> getRedPackets();
     static void setRedPackets(std::vector<MRWStructMap> packets);
-    /// The pairs sorted by value, largest first.
+    /// The pairs sorted by value, largest first; equal values by key, smallest first.
     static std::vector<std::pair<int, int>> sortMapToVector(
         const std::unordered_map<int, int>& map);
     static std::vector<std::pair<int, int>> sortMapToVector(const std::map<int, int>& map);

@@ -34,8 +34,11 @@ std::map<int, int> readBookFile(const std::string& path) {
 }
 
 std::vector<std::pair<int, int>> sortedByValue(std::vector<std::pair<int, int>> pairs) {
-    std::sort(pairs.begin(), pairs.end(),
-              [](const auto& a, const auto& b) { return a.second > b.second; });
+    // Equal values (books bought or downloaded in the same second) keep one order, whatever the
+    // map's: a shelf of more than a page would otherwise move books between pages at each look.
+    std::sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) {
+        return a.second != b.second ? a.second > b.second : a.first < b.first;
+    });
     return pairs;
 }
 

@@ -190,6 +190,18 @@ TEST_F(AppMemberTest, SmallHelpers) {
     EXPECT_EQ("2.5", toString(2.5));
     auto sorted = App::sortMapToVector(std::unordered_map<int, int>{{1, 10}, {2, 30}, {3, 20}});
     EXPECT_EQ((std::vector<std::pair<int, int>>{{2, 30}, {3, 20}, {1, 10}}), sorted);
+    // Books of one second (a member's free books) come in one order, however the map holds them.
+    std::unordered_map<int, int> sameSecond;
+    for (int id = 140; id > 100; --id)
+        sameSecond[id] = id % 3 == 0 ? 50 : 40;
+    std::vector<std::pair<int, int>> expected;
+    for (int value : {50, 40}) {
+        for (int id = 101; id <= 140; ++id) {
+            if (sameSecond[id] == value)
+                expected.emplace_back(id, value);
+        }
+    }
+    EXPECT_EQ(expected, App::sortMapToVector(sameSecond));
 
     auto at = [](int hour, int minute) { return testsupport::localTime(hour, minute, 2024, 6, 1); };
     const std::pair<long long, bool> nights[] = {
