@@ -19,6 +19,7 @@
 #include "engine/base/Scheduler.h"
 #include "engine/base/Value.h"
 #include "host/LogMasking.h"
+#include "player/BookParser.h"
 
 namespace bridge {
 namespace {
@@ -52,6 +53,11 @@ void navigate(int scene) {
     SceneInfo* current = scenes->getCurrentScene();
     const bool openerOnTop = current != nullptr && current->getName() != NULLSCENE &&
                              scenes->getFromScene(false) == current;
+    // A book that could not be opened leaves no way back and the screen where it was, with its
+    // message: the host's bookshelf command after it finds the shelf shown already.
+    if (scene == BookRoomScene && !openerOnTop && current != nullptr &&
+        current->getName() == BookRoomScene && !PQ::BookParser::getInstance()->getIsReading())
+        return;
     if (openerOnTop)
         scenes->getFromScene(true);
     if (!scenes->replaceScene(current, scenes->getSceneInfo(scene), true) && openerOnTop)

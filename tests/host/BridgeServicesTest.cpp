@@ -286,6 +286,7 @@ TEST_F(BridgeServicesTest, ScreenCommandAfterAReadingTakesTheOpenersPlaceOnTheBa
         const char* command;
         MySceneName shown;
         std::vector<MySceneName> stack;
+        bool openerLeftOnTop = true;
     } cases[] = {
         {"detail page, read to the end",
          BookInfoScene,
@@ -307,6 +308,12 @@ TEST_F(BridgeServicesTest, ScreenCommandAfterAReadingTakesTheOpenersPlaceOnTheBa
          R"({"scene":"7","id":"201"})",
          BookInfoScene,
          {IndexScene, BookCityCHILD, BookRoomScene}},
+        {"shelf, a book that could not be opened (no way back left)",
+         BookRoomScene,
+         R"({"scene":"1"})",
+         BookRoomScene,
+         {IndexScene, BookCityCHILD},
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -315,7 +322,8 @@ TEST_F(BridgeServicesTest, ScreenCommandAfterAReadingTakesTheOpenersPlaceOnTheBa
         ASSERT_TRUE(scenes->replaceScene(scenes->getSceneInfo(BookCityCHILD),
                                          scenes->getSceneInfo(c.opener), true));
         ControlScene::end();
-        scenes->pushCurrentScene(scenes->getSceneInfo(c.opener));  // as opening a book does
+        if (c.openerLeftOnTop)
+            scenes->pushCurrentScene(scenes->getSceneInfo(c.opener));  // as opening a book does
         deliver(c.command);
         pump();
         EXPECT_EQ(scenes->getTargetScene(), scenes->getSceneInfo(c.shown));
