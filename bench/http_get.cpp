@@ -16,6 +16,7 @@
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
 #include "engine/network/HttpClient.h"
+#include "support/LoopbackServers.h"
 
 namespace {
 
@@ -30,6 +31,9 @@ public:
             res.set_content(body_, "application/octet-stream");
         });
         port_ = server_.bind_to_any_port("127.0.0.1");
+        // Room for the whole burst: with the library's backlog of 5 a loaded machine drops SYNs,
+        // which both clients then retry only after a second.
+        nettest::widenBacklog(port_);
         thread_ = std::thread([this] { server_.listen_after_bind(); });
         while (!server_.is_running())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));

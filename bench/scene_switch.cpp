@@ -19,11 +19,11 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/ControlScene.h"
 #include "app/SceneInfo.h"
+#include "bench/support/DisplayPacing.h"
 #include "bench/support/MinimalPictures.h"
 #include "bridge/HostCommands.h"
 #include "data/VipNotify.h"
@@ -169,10 +169,7 @@ double timeSwitch(const Switch& s, int* timedFrames = nullptr) {
         // unchanged screen as fast as the processor allows, which would take the processor from
         // the decoders.
         const Clock::time_point waitStart = Clock::now();
-        while (director->getScheduler()->queuedFunctionCount() == 0 &&
-               !director->hasPendingScene() &&
-               Clock::now() - waitStart < std::chrono::microseconds(16667))
-            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        bench::waitForDisplayFrame();
         timed += millisecondsSince(waitStart);
         timedFrame();
     }

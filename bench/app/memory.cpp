@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "BenchApp.h"
@@ -57,13 +58,13 @@ bool openBook(SceneDriver& ui) {
 }
 
 /// Runs `step` 100 times, printing resident memory along the way; the growth from the 10th to
-/// the 100th in percent, or -1 when a step fails.
-double residentGrowth(const char* what, const std::function<bool()>& step) {
+/// the 100th in percent (negative when it shrank), or nothing when a step fails.
+std::optional<double> residentGrowth(const char* what, const std::function<bool()>& step) {
     long at10 = 0, at100 = 0;
     for (int i = 1; i <= 100; ++i) {
         if (!step()) {
             std::printf("%s %d failed\n", what, i);
-            return -1;
+            return std::nullopt;
         }
         const long kb = benchapp::residentKb();
         if (i == 1 || i % 10 == 0) {
@@ -75,7 +76,9 @@ double residentGrowth(const char* what, const std::function<bool()>& step) {
         if (i == 100)
             at100 = kb;
     }
-    return at10 > 0 ? 100.0 * (at100 - at10) / at10 : -1;
+    if (at10 <= 0)
+        return std::nullopt;
+    return 100.0 * (at100 - at10) / at10;
 }
 
 SceneDriver* app = nullptr;
@@ -109,12 +112,16 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
 
     bool met = true;
-    const double trips = residentGrowth("round trip", [&ui] { return roundTrip(ui); });
+    // Only growth counts against the goal: memory given back is no fault.
+    const std::optional<double> trips =
+        residentGrowth("round trip", [&ui] { return roundTrip(ui); });
+    if (!trips)
+        return 1;
     std::printf(
         "round trips home -> city -> store -> detail -> home: %+.2f%% from the 10th to the "
         "100th (goal under 3%%: %s)\n",
-        trips, trips >= 0 && trips < 3 ? "met" : "NOT met");
-    met = trips >= 0 && trips < 3;
+        *trips, *trips < 3 ? "met" : "NOT met");
+    met = *trips < 3;
 
     // The first reading downloads and unpacks the book; the openings after it read it at once.
     if (!ui.open(BookInfoScene, {{"bookId", engine::Value(kFirstBook)}}) || !ui.drain() ||
@@ -122,12 +129,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the book does not open\n");
         return 1;
     }
-    const double books = residentGrowth("book opening", [&ui] { return openBook(ui); });
+    const std::optional<double> books =
+        residentGrowth("book opening", [&ui] { return openBook(ui); });
+    if (!books)
+        return 1;
     std::printf(
         "book openings from the detail page: %+.2f%% from the 10th to the 100th (goal "
         "under 3%%: %s)\n",
-        books, books >= 0 && books < 3 ? "met" : "NOT met");
-    met = met && books >= 0 && books < 3;
+        *books, *books < 3 ? "met" : "NOT met");
+    met = met && *books < 3;
     app = nullptr;
     benchmark::Shutdown();
     return met ? 0 : 1;

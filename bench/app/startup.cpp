@@ -4,7 +4,8 @@
 // pictures alone (a GL context, the carriage layouts read and parsed, every picture the home
 // scene shows decoded, uploaded and drawn once). Both sides run in one process in alternating
 // rounds; the medians are compared. The home scene's fade in is stepped through in long frames:
-// its length is the fade's, not the app's work.
+// its length is the fade's, not the app's work. The other frames are paced as the launcher's loop
+// paces them: one as soon as work arrives for the render thread, else after 1/60 s.
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
@@ -18,6 +19,7 @@
 
 #include "BenchApp.h"
 #include "app/ControlScene.h"
+#include "bench/support/DisplayPacing.h"
 #include "bench/support/MinimalPictures.h"
 #include "data/VipNotify.h"
 #include "engine/base/Director.h"
@@ -74,7 +76,10 @@ double launchToHome(std::vector<std::string>* pictures, int* frames, double* boo
     int n = 0;
     for (; n < 600 && !homeComplete(ui); ++n) {
         engine::Scene* running = engine::Director::getInstance()->getRunningScene();
-        ui.step(1, running != nullptr && running->isTransition() ? 0.25f : SceneDriver::kFrame);
+        const bool fading = running != nullptr && running->isTransition();
+        if (!fading && n > 0)
+            bench::waitForDisplayFrame();  // as the launcher's loop paces its frames
+        ui.step(1, fading ? 0.25f : SceneDriver::kFrame);
         if (trace)
             std::printf("  frame %2d at %6.1f ms: %s\n", n,
                         std::chrono::duration<double, std::milli>(Clock::now() - start).count(),
