@@ -65,6 +65,7 @@ void FontLocator::removeAllAliases() {
 void FontLocator::setFontDirectory(const std::string& directory) {
     std::lock_guard<std::mutex> lock(mutex_);
     fontDirectory_ = directory;
+    listed_ = false;
 }
 
 std::string FontLocator::getFontDirectory() const {
@@ -83,6 +84,19 @@ std::string FontLocator::getFallbackFont() const {
     return fallbackFont_;
 }
 
+const std::map<std::string, std::string>& FontLocator::fontDirectoryListing() const {
+    if (listed_)
+        return listing_;
+    listing_.clear();
+    for (const std::string& entry : FileUtils::getInstance()->listFiles(fontDirectory_)) {
+        if (entry.empty() || entry.back() == '/')
+            continue;
+        listing_.emplace(lowercase(baseName(entry)), entry);  // the first of a name is kept
+    }
+    listed_ = true;
+    return listing_;
+}
+
 std::string FontLocator::findInFontDirectory(const std::string& name) const {
     if (fontDirectory_.empty() || name.empty())
         return "";
@@ -93,13 +107,11 @@ std::string FontLocator::findInFontDirectory(const std::string& name) const {
         candidates.push_back(wanted + ".ttc");
         candidates.push_back(wanted + ".otf");
     }
-    for (const std::string& entry : FileUtils::getInstance()->listFiles(fontDirectory_)) {
-        if (entry.empty() || entry.back() == '/')
-            continue;
-        std::string entryName = lowercase(baseName(entry));
-        if (std::find(candidates.begin(), candidates.end(), entryName) != candidates.end()) {
-            return entry;
-        }
+    const std::map<std::string, std::string>& listing = fontDirectoryListing();
+    for (const std::string& candidate : candidates) {
+        auto found = listing.find(candidate);
+        if (found != listing.end())
+            return found->second;
     }
     return "";
 }

@@ -14,7 +14,9 @@ namespace engine {
 /// the fallback font, which covers Chinese text. Falling back is logged once per name.
 ///
 /// The font directory and the fallback come from the build, and the environment variables
-/// ENGINE_FONT_DIR and ENGINE_FALLBACK_FONT override them. Any thread may call.
+/// ENGINE_FONT_DIR and ENGINE_FALLBACK_FONT override them. The font directory is listed once, at
+/// the first look-up after it was set: every label asks for its font, and the folder does not
+/// change while the app runs (set the directory again to have it read anew). Any thread may call.
 class FontLocator {
 public:
     static FontLocator* getInstance();
@@ -38,12 +40,16 @@ private:
     FontLocator();
     std::string findWithoutFallback(const std::string& name) const;
     std::string findInFontDirectory(const std::string& name) const;
+    /// The font directory's files by their lower-case names, read once; under `mutex_`.
+    const std::map<std::string, std::string>& fontDirectoryListing() const;
 
     mutable std::mutex mutex_;
     std::map<std::string, std::string> aliases_;
     std::string fontDirectory_;
     std::string fallbackFont_;
     std::set<std::string> fallbackLogged_;
+    mutable bool listed_ = false;
+    mutable std::map<std::string, std::string> listing_;  // lower-case file name -> its path
 };
 
 }  // namespace engine

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -138,6 +142,38 @@ TEST(FontTest, TheAppsFontNamesResolveWithoutFallingBack) {
         EXPECT_TRUE(locator->hasFont(name)) << name;
         EXPECT_FALSE(locator->resolve(name).empty()) << name;
     }
+}
+
+TEST(FontTest, TheFontDirectoryIsMatchedByNameWhateverTheCaseAndExtension) {
+    engine::FontLocator* locator = engine::FontLocator::getInstance();
+    const std::string before = locator->getFontDirectory();
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("font-dir-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root / "one");
+    std::filesystem::create_directories(root / "two");
+    std::ofstream(root / "one" / "Round.TTF") << "x";
+    std::ofstream(root / "one" / "Plain.otf") << "x";
+    std::ofstream(root / "two" / "Other.ttc") << "x";
+
+    locator->setFontDirectory((root / "one").string());
+    struct Case {
+        const char* name;
+        const char* file;  // "" when the directory has none
+    };
+    for (const Case& c : {Case{"round.ttf", "Round.TTF"}, Case{"ROUND", "Round.TTF"},
+                          Case{"fonts/Round.TTF", "Round.TTF"}, Case{"plain", "Plain.otf"},
+                          Case{"other", ""}, Case{"Round.otf", ""}}) {
+        const std::string found = locator->hasFont(c.name) ? locator->resolve(c.name) : "";
+        EXPECT_EQ(std::filesystem::path(found).filename().string(), c.file) << c.name;
+    }
+    // Another directory is read anew.
+    locator->setFontDirectory((root / "two").string());
+    EXPECT_FALSE(locator->hasFont("round"));
+    EXPECT_EQ(std::filesystem::path(locator->resolve("other")).filename(), "Other.ttc");
+
+    locator->setFontDirectory(before);
+    std::filesystem::remove_all(root);
+    EXPECT_TRUE(locator->hasFont("hkhb"));
 }
 
 TEST(FontTest, CjkGlyphsRasteriseWithCoverage) {
