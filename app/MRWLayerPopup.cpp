@@ -16,6 +16,7 @@
 #include "engine/layout/LayoutTimeline.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
 
@@ -173,10 +174,14 @@ void MRWLayer::onEnter() {
     // above it) and before everything the box covers.
     touchBlocker = engine::EventListenerTouchOneByOne::create();
     touchBlocker->setSwallowTouches(true);
-    // A box that is hidden (and kept for later) covers nothing.
+    // A box that is hidden (and kept for later) covers nothing; nor does a layout used as a part
+    // of something else (a row of a list, an item inside another box), whose holder decides.
     touchBlocker->onTouchBegan = [this](engine::Touch*, engine::Event*) {
         for (const engine::Node* node = this; node != nullptr; node = node->getParent()) {
             if (!node->isVisible())
+                return false;
+            if (node != this && (dynamic_cast<const MRWLayer*>(node) != nullptr ||
+                                 dynamic_cast<const engine::ui::ScrollView*>(node) != nullptr))
                 return false;
         }
         return true;
