@@ -1,9 +1,9 @@
 #include "scenes/start/Load.h"
+#include "scenes/kit/SceneFactory.h"
 
 #include <functional>
 #include <iterator>
 #include <mutex>
-#include <new>
 #include <string>
 
 #include "app/App.h"
@@ -113,15 +113,7 @@ engine::Scene* Load::createScene(SceneInfo* info) {
 }
 
 Load* Load::create(SceneInfo* info) {
-    Load* layer = new (std::nothrow) Load();
-    if (layer == nullptr)
-        return nullptr;
-    if (layer->init(info)) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return ScreenKit::createSceneLayer<Load>(info);
 }
 
 bool Load::init(SceneInfo*) {
