@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "data/MRWDownload.h"
 #include "engine/platform/AppWindow.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/ListView.h"
@@ -46,8 +47,16 @@ bool notices(Walker& w) {
            w.settle();
 }
 
-// The new-version notice's update button opens the update layer with its loading bar.
+// The download queue's width while the update layer is looked at: the package is small, and a
+// free queue can fetch it, hand it on and close the layer within the tap's own frame.
+int heldWidth = 0;
+
+// The new-version notice's update button opens the update layer with its loading bar. The queue
+// admits no transfer until the layer has been seen, so the bar is there whatever the machine's
+// pace.
 bool update(Walker& w) {
+    heldWidth = MRWDownload::getInstance()->getDownloadMaxCount();
+    MRWDownload::getInstance()->setDownloadMaxCount(0);
     if (!w.tap(shownWidget("update_btn")))
         return false;
     return w.require("progressBar", "the update layer's loading bar") != nullptr;
@@ -55,6 +64,8 @@ bool update(Walker& w) {
 
 // The package is downloaded and handed on; the picture notice is left.
 bool pictureNotice(Walker& w) {
+    MRWDownload::getInstance()->setDownloadMaxCount(heldWidth);
+    MRWDownload::getInstance()->startAll();
     if (!w.waitUntil([] { return shownWidget("progressBar") == nullptr; },
                      "the update layer closing after its download", 60))
         return false;
