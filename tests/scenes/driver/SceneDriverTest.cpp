@@ -50,7 +50,7 @@ TEST_F(DriverTest, TheClockMovesOnlyWithTheFramesTheTestSteps) {
     ui().advance(2.5);
     EXPECT_EQ(start + 3500, ui().clock().steadyMilliseconds());
     ui().advanceClock(500);
-    EXPECT_EQ(1800000004LL, App::getCurrentTime());
+    EXPECT_EQ(SceneDriver::Options().startSeconds + 4, App::getCurrentTime());
 }
 
 TEST_F(DriverTest, TheWaitOverlayClosesOnAnEventPostedFromAnotherThread) {
