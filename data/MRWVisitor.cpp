@@ -94,6 +94,12 @@ void MRWVisitor::setMemberId(int memberId) {
     FileValues::setFileValue("visitorMemberId", std::to_string(memberId), getDirectory());
 }
 
+void MRWVisitor::forgetCachedValues() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    memberId_ = -999;
+    money_ = 0;
+}
+
 int MRWVisitor::getMoney() {
     std::lock_guard<std::mutex> lock(mutex_);
     if (money_ < 0)

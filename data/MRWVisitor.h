@@ -42,6 +42,9 @@ public:
     /// The guest balance in fen, file value "visitorBalance" (0 when missing).
     int getMoney();
     void setMoney(int fen);
+    /// Back to the values of a fresh start: the id is read from its file again at its next use.
+    /// For a change of the app's folder (each test case has its own).
+    void forgetCachedValues();
     /// "Y" + the guest id, padded with random digits toward 11 characters and cut to 11.
     std::string getVisitorName();
 

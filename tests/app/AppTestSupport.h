@@ -70,6 +70,7 @@ protected:
         App::message.store(0);
         App::setProtectMinutes(0);
         MRWVisitor::getInstance()->setVisitorMode(false);
+        MRWVisitor::getInstance()->forgetCachedValues();
         User::deleteInstance();
         auto* director = engine::Director::getInstance();
         director->setFrameSize(1094, 614);

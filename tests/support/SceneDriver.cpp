@@ -176,6 +176,9 @@ void SceneDriver::boot() {
     // one.
     App::clearTimes();
     MRWVisitor::getInstance()->setVisitorMode(false);
+    MRWVisitor::getInstance()->forgetCachedValues();
+    // What an earlier test's last answers queued (a failed call's toast) is not this test's.
+    Toast::GetInstance()->dropNode();
     User::deleteInstance();
 
     if (options_.host) {

@@ -18,6 +18,7 @@
 #include "engine/platform/AppWindow.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "support/EngineTest.h"
 
@@ -49,6 +50,9 @@ protected:
 
     void TearDown() override {
         EngineTest::TearDown();
+        // Frames hold their textures: left cached, the next test would draw with last test's
+        // pictures while the texture cache hands it new ones.
+        engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
         engine::TextureCache::getInstance()->removeAllTextures();
     }
 

@@ -216,6 +216,7 @@ TEST_F(LocalBaby, AChildIsAddedWithItsCjkNameOnlyAndDeletedAgain) {
     ASSERT_TRUE(ui().tap("addchild/Button_2"));
     ASSERT_TRUE(ui().drain());
     EXPECT_EQ(App::getString("MESAAGEBOX_ADDCHILD_NAME_ERROR"), ui().toast());
+    ASSERT_NE(nullptr, ui().find<MyEditBox>("nameBox")) << "the box stays";
     EXPECT_EQ("", ui().find<MyEditBox>("nameBox")->getString()) << "Latin letters are dropped";
     EXPECT_TRUE(ui().visible("addchild/Button_2")) << "the box stays";
 
