@@ -1,6 +1,7 @@
 // The child switcher (the current child and up to two others, add slots, a delete mode with its
 // confirmation) and the add-child box.
 
+#include <memory>
 #include <vector>
 
 #include "app/App.h"
@@ -229,8 +230,11 @@ MRWLayer* BabyCenter::initAddChild() {
                          [choose, boyChosen = boyChosen] { choose(boyChosen); });
 
     auto* add = ScreenKit::find<engine::ui::Widget>(root, "Button_2");
-    ScreenKit::onTap(add, [this, nameBox, dateBox, boy] {
-        guarded("FIND_BUTTON_BY_NAME_ADDCHILD_ADDTime", [this, nameBox, dateBox, boy] {
+    // The children's list also changes when a portrait arrives while a name is being typed; only
+    // the answer to an add that was sent closes the box, so nothing typed is lost.
+    auto sent = std::make_shared<bool>(false);
+    ScreenKit::onTap(add, [this, nameBox, dateBox, boy, sent] {
+        guarded("FIND_BUTTON_BY_NAME_ADDCHILD_ADDTime", [this, nameBox, dateBox, boy, sent] {
             MRWSound::getInstance()->playButtonSound();
             const bool boyChosen = boy != nullptr && boy->isSelected();
             const std::string name = App::check_input_str(nameBox->getString());
@@ -243,12 +247,16 @@ MRWLayer* BabyCenter::initAddChild() {
             child->setChildrenName(name)
                 ->setChildrenBirth(dateBox->getDateText())
                 ->setChildrenSex(boyChosen ? 1 : 2);
+            *sent = true;
             AppHttp::getInstance()->httpAddChild(child);
             if (engine::Node* wait = HttpWaiting::getInstance()->newWaitingLayer(-999, nullptr))
                 addChild(wait, 100);
         });
     });
-    ScreenKit::listen(add, kChanged, [layer](int) { closePopUp(layer); });
+    ScreenKit::listen(add, kChanged, [layer, sent](int) {
+        if (*sent)
+            closePopUp(layer);
+    });
     ScreenKit::centreInView(root);
     return layer;
 }

@@ -211,6 +211,10 @@ TEST_F(LocalBaby, AChildIsAddedWithItsCjkNameOnlyAndDeletedAgain) {
     ASSERT_TRUE(ui().visible("addchild/Button_2"));
     ASSERT_NE(nullptr, ui().find("nameBox"));
     ui().snap("add-child");
+    // A portrait arriving while the box is open changes the children's list, not the box.
+    MRWLayer::sendNotify("BabyCenterSceneChangeChildren", "BabyCenter", -999);
+    ASSERT_TRUE(ui().drain());
+    ASSERT_TRUE(ui().visible("addchild/Button_2")) << "a portrait's arrival closed the box";
 
     ASSERT_TRUE(type("nameBox", "Tom2"));
     ASSERT_TRUE(ui().tap("addchild/Button_2"));
