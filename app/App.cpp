@@ -13,10 +13,10 @@
 #include "app/MRWLayer.h"
 #include "app/MRWTime.h"
 #include "app/ZanduAndroidJni.h"
-#include "engine/base/Director.h"
 #include "engine/base/JsonParse.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Image.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 
 namespace {

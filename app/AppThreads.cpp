@@ -7,9 +7,9 @@
 #include "app/AppHooks.h"
 #include "app/MRWLayer.h"
 #include "app/Toast.h"
-#include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 
 namespace {

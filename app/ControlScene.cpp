@@ -5,9 +5,9 @@
 #include "app/App.h"
 #include "app/HttpWaiting.h"
 #include "app/MRWSound.h"
-#include "engine/base/Director.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transition.h"
 

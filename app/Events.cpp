@@ -4,9 +4,9 @@
 #include "app/App.h"
 #include "app/Events.h"
 #include "app/MRWStruct.h"
-#include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
-#include "engine/events/EventDispatcher.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
 
 namespace {
 

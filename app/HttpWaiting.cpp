@@ -2,11 +2,11 @@
 
 #include "app/App.h"
 #include "engine/base/Data.h"
-#include "engine/base/Director.h"
-#include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"
 #include "engine/layout/LayoutLoader.h"
 #include "engine/layout/LayoutTimeline.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Widget.h"
 

@@ -5,7 +5,7 @@
 
 #include "engine/actions/Actions.h"
 #include "engine/base/AutoreleasePool.h"
-#include "engine/base/Director.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 
 namespace {

@@ -4,11 +4,11 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/base/AutoreleasePool.h"
-#include "engine/base/Director.h"
-#include "engine/events/EventDispatcher.h"
-#include "engine/events/TouchInjector.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/TouchInjector.h"
 
 namespace {
 

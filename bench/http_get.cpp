@@ -13,9 +13,9 @@
 #include <string>
 #include <thread>
 
-#include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
 #include "engine/network/HttpClient.h"
+#include "engine/scene/Director.h"
 #include "support/LoopbackServers.h"
 
 namespace {

@@ -12,10 +12,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/base/Director.h"
-#include "engine/events/TouchInjector.h"
-#include "engine/platform/AppWindow.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/TouchInjector.h"
+#include "engine/window/AppWindow.h"
 #include "player/BookParser.h"
 #include "player/PageLayer.h"
 #include "player/game/GameController.h"

@@ -16,13 +16,13 @@
 
 #include <unistd.h>
 
-#include "engine/base/Director.h"
-#include "engine/platform/AppWindow.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/window/AppWindow.h"
 
 namespace {
 

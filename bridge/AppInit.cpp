@@ -13,7 +13,7 @@
 #include "bridge/AppDelegate.h"
 #include "bridge/AppWiring.h"
 #include "bridge/NativeHandlers.h"
-#include "engine/base/Director.h"
+#include "engine/scene/Director.h"
 #include "host/EngineLoop.h"
 #include "host/HostActivity.h"
 #include "host/Jni.h"

@@ -15,9 +15,9 @@
 #include "data/LoginControl.h"
 #include "data/MRWVisitor.h"
 #include "data/SetBook.h"
-#include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
 #include "engine/base/Value.h"
+#include "engine/scene/Director.h"
 #include "host/LogMasking.h"
 #include "player/BookParser.h"
 

@@ -12,9 +12,9 @@
 #include "app/Toast.h"
 #include "app/ZanduAndroidJni.h"
 #include "bridge/HostCommands.h"
-#include "engine/base/Director.h"
-#include "engine/events/EventDispatcher.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Scene.h"
 #include "host/LogMasking.h"
 

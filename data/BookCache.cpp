@@ -8,9 +8,9 @@
 
 #include "app/App.h"
 #include "data/Book.h"
-#include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/scene/Director.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "app/ServerValues.h"
 #include "data/MRWVisitor.h"
 #include "data/User.h"
-#include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
+#include "engine/scene/Director.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include "engine/actions/ActionComposite.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
-#include "engine/platform/AppWindow.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "engine/window/AppWindow.h"
 
 namespace host {
 namespace {

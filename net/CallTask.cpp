@@ -8,8 +8,8 @@
 
 #include "app/App.h"
 #include "app/MRWStruct.h"
-#include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
+#include "engine/scene/Director.h"
 #include "net/AppHttp.h"
 #include "net/HttpData.h"
 #include "net/ServerApi.h"

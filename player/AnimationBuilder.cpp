@@ -10,7 +10,7 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "player/BookFiles.h"
 #include "player/DiyRotateBy.h"
-#include "player/game/Util.h"
+#include "player/Util.h"
 
 namespace PQ {
 namespace {

@@ -1,7 +1,7 @@
 #include "player/AnimationController.h"
 
 #include "player/BookParser.h"
-#include "player/game/Util.h"
+#include "player/Util.h"
 
 namespace PQ {
 namespace {

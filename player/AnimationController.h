@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/actions/Action.h"
+#include "engine/scene/Action.h"
 #include "player/AnimationBuilder.h"
 #include "player/AnimationData.h"
 #include "player/AnimationGroupData.h"

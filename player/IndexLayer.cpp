@@ -1,10 +1,10 @@
 #include "player/IndexLayer.h"
 
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/render/Label.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Sprite.h"
+#include "engine/scene/Director.h"
 #include "engine/ui/Menu.h"
 #include "player/BookParser.h"
 #include "player/PageLayer.h"

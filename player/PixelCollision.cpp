@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <memory>
 
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/Director.h"
 
 namespace {
 std::unique_ptr<PixelCollision>& instance() {

@@ -1,9 +1,9 @@
 #include "player/PreLoadResourcesController.h"
 
-#include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/Director.h"
 #include "player/BookController.h"
 #include "player/BookFiles.h"
 #include "player/BookParser.h"

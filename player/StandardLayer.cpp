@@ -1,9 +1,9 @@
 #include "player/StandardLayer.h"
 
 #include "engine/actions/Actions.h"
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
-#include "engine/events/EventDispatcher.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Scene.h"
 #include "player/AudioPlayer.h"
 #include "player/BookFiles.h"

@@ -7,8 +7,10 @@ Three rules, each explained in docs/architecture.md:
 - Inside scenes/, each screen has its own folder. A screen includes the kit (scenes/kit/), its
   own folder and, of another screen, only the public headers listed in SCREEN_PUBLIC_HEADERS. The
   kit includes no screen.
-- No circle of includes runs across folders: the layers and the screen folders (e.g. data or
-  scenes/detail); a folder that reaches itself through other folders is reported with the circle.
+- No circle of includes runs between folders anywhere in the tree: every folder that holds C++
+  sources counts on its own (engine/base, engine/scene, scenes/detail, tests/support ...), and a
+  folder that reaches itself through other folders is reported with the circle. Nor does a file
+  reach itself through other files.
 
 Run by ctest as "layers.includes"; by hand: /usr/bin/python3 scripts/check_layers.py [root].
 """
@@ -36,17 +38,44 @@ SCREEN_PUBLIC_HEADERS = {
 }
 
 
+# Folders of the tree that hold no sources of ours: build output and version control.
+SKIPPED = {"build", ".git"}
+
+
+def quoted_includes(root, path):
+    """Yields (line number, included path) for every quoted include of one file."""
+    text = path.read_text(encoding="utf-8", errors="replace")
+    for number, line in enumerate(text.splitlines(), 1):
+        match = INCLUDE.match(line)
+        if match:
+            yield number, match.group(1)
+
+
 def includes(root):
     """Yields (file, line number, included path) for every quoted include of the layers."""
     for folder in LAYERS:
         for path in sorted((root / folder).rglob("*")):
-            if path.suffix not in SOURCES or not path.is_file():
-                continue
-            text = path.read_text(encoding="utf-8", errors="replace")
-            for number, line in enumerate(text.splitlines(), 1):
-                match = INCLUDE.match(line)
-                if match:
-                    yield path.relative_to(root), number, match.group(1)
+            if path.suffix in SOURCES and path.is_file():
+                for number, target in quoted_includes(root, path):
+                    yield path.relative_to(root), number, target
+
+
+def tree_sources(root):
+    """Every C++ source of the tree, by its path from the root."""
+    for path in sorted(root.rglob("*")):
+        relative = path.relative_to(root)
+        if relative.parts[0] in SKIPPED or path.suffix not in SOURCES or not path.is_file():
+            continue
+        yield relative
+
+
+def resolved(root, source, target):
+    """The file an include names, from the root or beside the including file; None when it is
+    not ours (a system or library header)."""
+    for candidate in (pathlib.PurePosixPath(target), source.parent / target):
+        if (root / candidate).is_file():
+            return pathlib.PurePosixPath(candidate)
+    return None
 
 
 def layer_violation(source, target):
@@ -73,8 +102,8 @@ def screen_violation(source, target):
     return None
 
 
-def folder_circles(edges):
-    """The circles of the folder graph `edges` (folder -> set of folders), each once."""
+def circles_of(edges):
+    """The circles of the graph `edges` (node -> set of nodes), each once."""
     circles, state, stack = [], {}, []
 
     def visit(node):
@@ -94,29 +123,37 @@ def folder_circles(edges):
     return circles
 
 
-def folder_of(parts):
-    """The folder a file counts in for circles: its layer, or its screen folder."""
-    if parts[0] == "scenes" and len(parts) > 2:
-        return "/".join(parts[:2])
-    return parts[0]
+def include_graphs(root):
+    """The include graphs of the whole tree: file -> files, and folder -> folders (a file's
+    folder is the one it sits in)."""
+    files, folders = {}, {}
+    for source in tree_sources(root):
+        for _, target in quoted_includes(root, root / source):
+            found = resolved(root, pathlib.PurePosixPath(source), target)
+            if found is None:
+                continue
+            files.setdefault(str(source), set()).add(str(found))
+            here, there = str(pathlib.PurePosixPath(source).parent), str(found.parent)
+            if here != there:
+                folders.setdefault(here, set()).add(there)
+    return files, folders
 
 
 def violations(root):
-    edges = {}
     for source, number, target in includes(root):
         for rule in (layer_violation, screen_violation):
             found = rule(source, target)
             if found:
                 yield f"{source}:{number}: {found}"
-        if (root / target).is_file():
-            here, there = folder_of(source.parts), folder_of(target.split("/"))
-            if here != there:
-                edges.setdefault(here, set()).add(there)
-    for circle in folder_circles(edges):
+    files, folders = include_graphs(root)
+    for circle in circles_of(folders):
         yield "a circle of includes across folders: " + " -> ".join(circle)
+    for circle in circles_of(files):
+        yield "a circle of includes between files: " + " -> ".join(circle)
 
 
 def main():
+    sys.setrecursionlimit(10000)  # the walk goes as deep as the longest include chain
     root = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__).parents[1])
     found = list(violations(root.resolve()))
     for line in found:

@@ -11,9 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/Director.h"
-#include "engine/events/TouchInjector.h"
-#include "engine/platform/AppWindow.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/FontAtlas.h"
 #include "engine/render/Image.h"
@@ -21,8 +18,11 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/TouchInjector.h"
 #include "engine/ui/Menu.h"
+#include "engine/window/AppWindow.h"
 #include "player/BookController.h"
 #include "player/BookParser.h"
 #include "player/PageLayer.h"

@@ -7,11 +7,11 @@
 #include "engine/actions/ActionComposite.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
-#include "engine/base/Director.h"
-#include "engine/events/EventDispatcher.h"
-#include "engine/platform/AppWindow.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "engine/window/AppWindow.h"
 
 using namespace engine;
 

@@ -9,9 +9,9 @@
 #include <ctime>
 #include <vector>
 
-#include "engine/base/Director.h"
-#include "engine/events/EventDispatcher.h"
-#include "engine/events/TouchInjector.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/scene/TouchInjector.h"
 #include "net/AppHttp.h"
 
 namespace benchapp {

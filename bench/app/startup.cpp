@@ -22,12 +22,12 @@
 #include "bench/support/DisplayPacing.h"
 #include "bench/support/MinimalPictures.h"
 #include "data/VipNotify.h"
-#include "engine/base/Director.h"
 #include "engine/layout/LayoutLoader.h"
-#include "engine/platform/AppWindow.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/window/AppWindow.h"
 #include "scenes/start/Load.h"
 
 namespace {

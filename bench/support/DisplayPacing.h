@@ -3,8 +3,8 @@
 #include <chrono>
 #include <thread>
 
-#include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
+#include "engine/scene/Director.h"
 
 namespace bench {
 

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "engine/actions/Action.h"
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
+#include "engine/scene/Action.h"
 
 namespace engine {
 

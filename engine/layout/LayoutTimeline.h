@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/actions/Action.h"
 #include "engine/layout/LayoutDocument.h"
+#include "engine/scene/Action.h"
 
 namespace engine {
 

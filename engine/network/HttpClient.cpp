@@ -11,9 +11,9 @@
 #include <thread>
 #include <unordered_map>
 
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
+#include "engine/scene/Director.h"
 
 namespace engine {
 namespace {

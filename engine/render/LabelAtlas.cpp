@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/Director.h"
 
 namespace engine {
 namespace {

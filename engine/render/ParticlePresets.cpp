@@ -1,6 +1,6 @@
 #include "engine/render/ParticlePresets.h"
 
-#include "engine/base/Director.h"
+#include "engine/scene/Director.h"
 
 namespace engine {
 namespace {

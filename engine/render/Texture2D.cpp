@@ -6,11 +6,11 @@
 #include <atomic>
 #include <vector>
 
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/platform/GLContext.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/Director.h"
 
 namespace engine {
 

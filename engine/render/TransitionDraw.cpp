@@ -1,7 +1,7 @@
-#include "engine/base/Director.h"
 #include "engine/render/GLProgram.h"
 #include "engine/render/GLProgramCache.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Transition.h"
 
 namespace engine {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/base/Director.h"
-#include "engine/events/EventDispatcher.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
 
 namespace engine {
 

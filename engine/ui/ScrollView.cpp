@@ -4,9 +4,9 @@
 #include <cmath>
 #include <map>
 
-#include "engine/base/Director.h"
 #include "engine/events/Touch.h"
 #include "engine/render/DrawNode.h"
+#include "engine/scene/Director.h"
 
 namespace engine {
 namespace ui {

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/base/Director.h"
-#include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"
 #include "engine/events/Touch.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/LayoutParameter.h"
 

@@ -5,12 +5,12 @@
 
 #include "engine/actions/Actions.h"
 #include "engine/base/BlendFunc.h"
-#include "engine/base/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/Director.h"
 #include "player/AudioPlayer.h"
 #include "player/game/GameController.h"
 #include "player/game/GameLayer.h"

@@ -1,8 +1,8 @@
 #include "player/game/FillingLayer.h"
 
 #include "engine/base/Log.h"
+#include "player/Util.h"
 #include "player/game/GameLayer.h"
-#include "player/game/Util.h"
 
 namespace PQ {
 

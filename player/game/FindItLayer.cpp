@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/render/Sprite.h"
+#include "engine/scene/Director.h"
 #include "player/game/GameController.h"
 #include "player/game/GameLayer.h"
 

@@ -5,7 +5,7 @@
 #include <queue>
 #include <vector>
 
-#include "engine/events/TouchInjector.h"
+#include "engine/scene/TouchInjector.h"
 #include "player/game/GameController.h"
 #include "player/game/GameLayer.h"
 #include "player/game/MazeLayer.h"

@@ -1,15 +1,16 @@
 #include "player/game/GameLayer.h"
 
 #include "engine/actions/Actions.h"
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
-#include "engine/events/EventDispatcher.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
 #include "player/AudioPlayer.h"
 #include "player/BookFiles.h"
 #include "player/BookParser.h"
 #include "player/PageLayer.h"
 #include "player/PixelCollision.h"
+#include "player/Util.h"
 #include "player/game/ComplexLineLayer.h"
 #include "player/game/DrawLayer.h"
 #include "player/game/FillingLayer.h"
@@ -19,7 +20,6 @@
 #include "player/game/MiniGameLayer.h"
 #include "player/game/PuzzleLayers.h"
 #include "player/game/SpotDifferenceLayer.h"
-#include "player/game/Util.h"
 
 namespace PQ {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "engine/platform/FileUtils.h"
 #include "player/BookFiles.h"
-#include "player/game/Util.h"
+#include "player/Util.h"
 
 namespace PQ {
 

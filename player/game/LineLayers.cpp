@@ -6,9 +6,9 @@
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "player/BookFiles.h"
+#include "player/Util.h"
 #include "player/game/GameController.h"
 #include "player/game/GameLayer.h"
-#include "player/game/Util.h"
 
 namespace PQ {
 namespace {

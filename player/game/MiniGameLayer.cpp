@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/base/Director.h"
-#include "engine/events/EventDispatcher.h"
 #include "engine/render/DrawNode.h"
 #include "engine/render/Sprite.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
 #include "player/game/GameController.h"
 #include "player/game/GameLayer.h"
 

@@ -17,7 +17,7 @@
 #include "data/MRWRentBook.h"
 #include "data/MRWVisitor.h"
 #include "data/User.h"
-#include "engine/base/Director.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"

@@ -7,12 +7,12 @@
 #include "app/MRWLayer.h"
 #include "data/MRWDownloadImages.h"
 #include "engine/actions/Actions.h"
-#include "engine/base/Director.h"
-#include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
 #include "scenes/kit/ScreenKit.h"
 
 namespace {

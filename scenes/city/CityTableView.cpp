@@ -5,7 +5,7 @@
 #include "app/App.h"
 #include "data/BookCityCache.h"
 #include "data/CityButtonInfo.h"
-#include "engine/base/Director.h"
+#include "engine/scene/Director.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/LayoutParameter.h"
 

@@ -8,7 +8,7 @@
 #include "data/MRWBuyBook.h"
 #include "data/MRWDownload.h"
 #include "data/MRWRentBook.h"
-#include "engine/base/Director.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "net/AppHttp.h"

@@ -12,7 +12,7 @@
 #include "app/Toast.h"
 #include "data/LoginControl.h"
 #include "data/MRWVisitor.h"
-#include "engine/base/Director.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/ImageView.h"
 #include "net/AppHttp.h"

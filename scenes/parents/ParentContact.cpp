@@ -6,7 +6,7 @@
 #include "app/MRWLayer.h"
 #include "app/MRWSound.h"
 #include "app/ZanduAndroidJni.h"
-#include "engine/base/Director.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/ScrollView.h"
 #include "scenes/kit/ScreenKit.h"

@@ -10,7 +10,7 @@
 #include "data/Charger.h"
 #include "data/User.h"
 #include "data/VipNotify.h"
-#include "engine/base/Director.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "net/AppHttp.h"
 #include "scenes/parents/Parent.h"

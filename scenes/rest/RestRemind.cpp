@@ -4,12 +4,12 @@
 
 #include "app/App.h"
 #include "app/Toast.h"
-#include "engine/base/Director.h"
 #include "engine/base/Random.h"
-#include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"
 #include "engine/events/Touch.h"
 #include "engine/layout/LayoutLoader.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
 #include "engine/ui/Text.h"
 
 namespace {

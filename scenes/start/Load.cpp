@@ -21,11 +21,11 @@
 #include "data/ReadBook.h"
 #include "data/User.h"
 #include "engine/base/Color.h"
-#include "engine/base/Director.h"
-#include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Scene.h"
 #include "net/AppHttp.h"
 

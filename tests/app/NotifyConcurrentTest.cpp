@@ -7,8 +7,8 @@
 #include "UiTestSupport.h"
 #include "app/MRWLayer.h"
 #include "app/MRWStruct.h"
-#include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"
+#include "engine/scene/EventDispatcher.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include "AppTestSupport.h"
 #include "app/MRWLayer.h"
-#include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"
 #include "engine/network/HttpClient.h"
+#include "engine/scene/EventDispatcher.h"
 #include "support/LoopbackServers.h"
 
 namespace {

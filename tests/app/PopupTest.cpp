@@ -4,9 +4,9 @@
 
 #include "UiTestSupport.h"
 #include "app/MRWLayer.h"
-#include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"
-#include "engine/events/TouchInjector.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/scene/TouchInjector.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 

@@ -13,8 +13,8 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Data.h"
 #include "engine/base/Log.h"
-#include "engine/platform/AppWindow.h"
 #include "engine/scene/Layer.h"
+#include "engine/window/AppWindow.h"
 #include "player/BookParser.h"
 #include "scenes/start/Load.h"
 

@@ -2,7 +2,7 @@
 
 #include "UiTestSupport.h"
 #include "app/MRWLayer.h"
-#include "engine/events/TouchInjector.h"
+#include "engine/scene/TouchInjector.h"
 #include "engine/ui/Text.h"
 #include "scenes/login/Login.h"
 #include "scenes/start/Load.h"

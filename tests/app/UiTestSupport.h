@@ -8,10 +8,10 @@
 #include "app/ControlScene.h"
 #include "app/HttpWaiting.h"
 #include "app/Toast.h"
-#include "engine/platform/AppWindow.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Transition.h"
+#include "engine/window/AppWindow.h"
 
 namespace apptest {
 

@@ -14,11 +14,11 @@
 #include "app/MRWSound.h"
 #include "app/MyEditBox.h"
 #include "engine/actions/Actions.h"
-#include "engine/events/TouchInjector.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/scene/Layer.h"
+#include "engine/scene/TouchInjector.h"
 #include "engine/ui/ListView.h"
 
 namespace {

@@ -28,7 +28,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Scheduler.h"
 #include "engine/events/Event.h"
-#include "engine/events/EventDispatcher.h"
+#include "engine/scene/EventDispatcher.h"
 #include "net/AppHttp.h"
 #include "net/ServerApi.h"
 #include "player/BookParser.h"

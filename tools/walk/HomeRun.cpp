@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "data/MRWDownload.h"
-#include "engine/platform/AppWindow.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/ListView.h"
+#include "engine/window/AppWindow.h"
 #include "host/EngineLoop.h"
 #include "tools/walk/UiProbe.h"
 #include "tools/walk/Walker.h"

@@ -12,10 +12,10 @@
 
 #include "app/ControlScene.h"
 #include "app/SceneInfo.h"
-#include "engine/platform/AppWindow.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/ListView.h"
+#include "engine/window/AppWindow.h"
 #include "host/EngineLoop.h"
 #include "scenes/city/CityButton.h"
 #include "tools/walk/Road.h"

@@ -6,7 +6,7 @@
 #include "app/App.h"
 #include "app/ControlScene.h"
 #include "data/DownloadBook.h"
-#include "engine/base/Director.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Menu.h"

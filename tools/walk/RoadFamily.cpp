@@ -7,8 +7,8 @@
 
 #include "app/App.h"
 #include "data/User.h"
-#include "engine/events/TouchInjector.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/TouchInjector.h"
 #include "engine/ui/ImageView.h"
 #include "scenes/home/Index.h"
 #include "tools/walk/Road.h"

@@ -7,10 +7,10 @@
 
 #include "app/ControlScene.h"
 #include "app/SceneInfo.h"
-#include "engine/base/Director.h"
-#include "engine/events/TouchInjector.h"
-#include "engine/platform/AppWindow.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/TouchInjector.h"
+#include "engine/window/AppWindow.h"
 #include "tools/walk/UiProbe.h"
 
 namespace walk {

@@ -18,7 +18,7 @@
 #include "data/DownloadBook.h"
 #include "data/MRWDownload.h"
 #include "engine/events/Event.h"
-#include "engine/events/EventDispatcher.h"
+#include "engine/scene/EventDispatcher.h"
 
 namespace downloadtest {
 

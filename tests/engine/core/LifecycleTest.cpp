@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/events/EventDispatcher.h"
+#include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Transition.h"
 #include "support/EngineTest.h"

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/Director.h"
-#include "engine/events/EventDispatcher.h"
 #include "engine/events/Touch.h"
-#include "engine/events/TouchInjector.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/TouchInjector.h"
 #include "support/EngineTest.h"
 
 namespace eventtest {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "RenderTestSupport.h"
-#include "engine/platform/AppWindow.h"
 #include "engine/scene/Layer.h"
+#include "engine/window/AppWindow.h"
 
 using engine::AppWindow;
 using engine::Color4B;

@@ -14,12 +14,12 @@
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
-#include "engine/base/Director.h"
-#include "engine/platform/AppWindow.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/Director.h"
+#include "engine/window/AppWindow.h"
 #include "support/EngineTest.h"
 
 namespace rendertest {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/events/TouchInjector.h"
 #include "engine/render/RenderTestSupport.h"
+#include "engine/scene/TouchInjector.h"
 #include "engine/ui/Widget.h"
 
 namespace uitest {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "UiTestSupport.h"
-#include "engine/events/TouchInjector.h"
+#include "engine/scene/TouchInjector.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"

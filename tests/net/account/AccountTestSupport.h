@@ -15,7 +15,7 @@
 #include "app/UiTestSupport.h"
 #include "data/MRWVisitor.h"
 #include "data/User.h"
-#include "engine/events/EventDispatcher.h"
+#include "engine/scene/EventDispatcher.h"
 #include "net/AppHttp.h"
 #include "net/ServerApi.h"
 #include "support/LoopbackServers.h"

@@ -5,7 +5,7 @@
 #include "app/CrossPlatform.h"
 #include "app/MRWStruct.h"
 #include "data/LoginControl.h"
-#include "engine/events/TouchInjector.h"
+#include "engine/scene/TouchInjector.h"
 #include "engine/ui/Button.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "data/MRWVisitor.h"
 #include "data/User.h"
 #include "data/VipNotify.h"
-#include "engine/events/TouchInjector.h"
+#include "engine/scene/TouchInjector.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "scenes/purchase/XZLayer.h"

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "engine/audio/AudioEngine.h"
-#include "engine/events/TouchInjector.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/RenderTestSupport.h"
+#include "engine/scene/TouchInjector.h"
 #include "player/AudioPlayer.h"
 #include "player/BookParser.h"
 #include "player/PageLayer.h"

@@ -6,7 +6,7 @@
 #include "engine/render/Sprite.h"
 #include "player/AnimationBuilder.h"
 #include "player/DiyRotateBy.h"
-#include "player/game/Util.h"
+#include "player/Util.h"
 #include "tests/player/games/GamesTestSupport.h"
 
 namespace {

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/Director.h"
-#include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"
-#include "engine/events/TouchInjector.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderTestSupport.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/scene/TouchInjector.h"
 #include "player/game/GameController.h"
 #include "player/game/GameLayer.h"
 #include "player/game/MiniGameLayer.h"

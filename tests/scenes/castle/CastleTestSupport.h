@@ -11,11 +11,11 @@
 
 #include "app/UiTestSupport.h"
 #include "data/MRWDownloadImages.h"
-#include "engine/base/Director.h"
-#include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"
 #include "engine/render/Image.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
 #include "scenes/city/CityButton.h"
 #include "support/LoopbackServers.h"
 

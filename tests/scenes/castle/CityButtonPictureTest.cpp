@@ -2,9 +2,9 @@
 #include <string>
 
 #include "CastleTestSupport.h"
-#include "engine/events/TouchInjector.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteFrame.h"
+#include "engine/scene/TouchInjector.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include "CastleTestSupport.h"
 #include "app/MRWLayer.h"
-#include "engine/events/TouchInjector.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteFrame.h"
+#include "engine/scene/TouchInjector.h"
 
 namespace {
 

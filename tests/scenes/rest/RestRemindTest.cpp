@@ -4,11 +4,11 @@
 
 #include "app/UiTestSupport.h"
 #include "engine/base/Random.h"
-#include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"
-#include "engine/events/TouchInjector.h"
 #include "engine/platform/GLContext.h"
+#include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Layer.h"
+#include "engine/scene/TouchInjector.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "scenes/rest/RestRemind.h"

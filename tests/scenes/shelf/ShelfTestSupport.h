@@ -13,7 +13,7 @@
 #include "app/SceneInfo.h"
 #include "data/MRWVisitor.h"
 #include "data/User.h"
-#include "engine/base/Director.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/ImageView.h"
 #include "scenes/shelf/BookRoom.h"

@@ -1,4 +1,4 @@
-#include "player/game/Util.h"
+#include "player/Util.h"
 
 #include <cmath>
 

@@ -1,12 +1,12 @@
-#include "engine/base/Director.h"
+#include "engine/scene/Director.h"
 
 #include <algorithm>
 #include <climits>
 
-#include "engine/actions/ActionManager.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Scheduler.h"
-#include "engine/events/EventDispatcher.h"
+#include "engine/scene/ActionManager.h"
+#include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {

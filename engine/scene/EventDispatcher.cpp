@@ -1,11 +1,11 @@
-#include "engine/events/EventDispatcher.h"
+#include "engine/scene/EventDispatcher.h"
 
 #include <algorithm>
 #include <iterator>
 
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/events/Touch.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 

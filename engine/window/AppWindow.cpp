@@ -1,4 +1,4 @@
-#include "engine/platform/AppWindow.h"
+#include "engine/window/AppWindow.h"
 
 #include <GLES2/gl2.h>
 
@@ -6,12 +6,12 @@
 #include <cstdlib>
 #include <thread>
 
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
-#include "engine/events/TouchInjector.h"
 #include "engine/render/FontAtlas.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/TouchInjector.h"
 #include "engine/ui/TextInput.h"
 
 namespace engine {

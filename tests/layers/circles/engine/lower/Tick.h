@@ -1,0 +1,3 @@
+// Two files of one folder that include each other.
+#pragma once
+#include "engine/lower/Tock.h"
