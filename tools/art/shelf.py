@@ -21,7 +21,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from make_art import (BLUE, BLUE_DARK, CREAM, GREEN, GREEN_DARK, INK, ORANGE,  # noqa: E402
                       ORANGE_DARK, RED, WHITE, YELLOW)
-from home import Pic, mix, pack_sheet, save_png, with_alpha, write_layout  # noqa: E402
+from home_drawing import Pic, mix, pack_sheet, save_png, with_alpha, write_layout  # noqa: E402
 
 RES = "BookRoom/res/"
 SHEET = "BookRoom/csb/bookRoom"

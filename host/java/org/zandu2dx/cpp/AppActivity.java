@@ -4,7 +4,6 @@ import java.io.File;
 import java.io.IOException;
 import java.util.Arrays;
 import java.util.LinkedHashMap;
-import java.util.List;
 import java.util.Map;
 
 /**
@@ -13,11 +12,13 @@ import java.util.Map;
  * calls the native side back through the exported native methods below, from its own threads
  * (see HostThreads). Behaviour is that of a desktop host: settings in place of screens (see
  * HostSettings), files under the host folder, everything recorded in the call log and logged
- * with secrets masked. Tests steer it through the script* methods at the end.
+ * with secrets masked. Tests steer it through HostScripting, and reset it and read its state
+ * through the script* methods at the end. The host methods the native side never calls are in
+ * RecordedHostMethods, which this class extends.
  *
  * Run as a program it is the launcher: it starts the engine's frame loop on a render thread.
  */
-public final class AppActivity {
+public final class AppActivity extends RecordedHostMethods {
     private static volatile String resultSlot = "-1";
     private static volatile String clipboard = "";
     private static volatile String memberId = "-999";
@@ -559,118 +560,6 @@ public final class AppActivity {
         });
     }
 
-    // Host methods the native side has wrappers for but never calls: recorded and logged only.
-
-    private static void recordOnly(String method, String signature, Object... args) {
-        HostScript.Call call = enter(method, signature, args);
-        if (!call.scripted()) {
-            HostLog.host(method + "(...) recorded");
-        }
-    }
-
-    public static void httpPost(String a, String b, String c, String d) {
-        recordOnly("httpPost",
-            "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V", a, b, c,
-            d);
-    }
-
-    public static void httpGet(String a, String b, String c) {
-        recordOnly("httpGet", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V", a, b, c);
-    }
-
-    public static void httpGetRechargeOrderID(
-        int a, int b, int c, String d, String e, String f, String g) {
-        recordOnly("httpGetRechargeOrderID",
-            "(IIILjava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V", a, b,
-            c, d, e, f, g);
-    }
-
-    public static void httpBookStoreSceneCurrentlyPageBookListInfo(
-        int a, int b, int c, String d, String e, String f) {
-        recordOnly("httpBookStoreSceneCurrentlyPageBookListInfo",
-            "(IIILjava/lang/String;Ljava/lang/String;Ljava/lang/String;)V", a, b, c, d, e, f);
-    }
-
-    public static void httpGetUserBuyBooks(int a, String b, String c) {
-        recordOnly("httpGetUserBuyBooks", "(ILjava/lang/String;Ljava/lang/String;)V", a, b, c);
-    }
-
-    public static void httpLogIn(String a, String b, String c, String d) {
-        recordOnly("httpLogIn",
-            "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V", a, b, c,
-            d);
-    }
-
-    public static void httpDeleteChild(int a, int b, String c, String d) {
-        recordOnly("httpDeleteChild", "(IILjava/lang/String;Ljava/lang/String;)V", a, b, c, d);
-    }
-
-    public static void httpAddChild(int a, String b, int c, String d, String e, String f) {
-        recordOnly("httpAddChild",
-            "(ILjava/lang/String;ILjava/lang/String;Ljava/lang/String;Ljava/lang/String;)V", a, b,
-            c, d, e, f);
-    }
-
-    public static void DownLoadImage(String a, String b, String c, String d, String e) {
-        recordOnly("DownLoadImage",
-            "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
-            a, b, c, d, e);
-    }
-
-    public static void httpGetChildDetails(int a, String b, String c) {
-        recordOnly("httpGetChildDetails", "(ILjava/lang/String;Ljava/lang/String;)V", a, b, c);
-    }
-
-    public static void httpGetFirstChildHeadPortrait(int a, String b, String c) {
-        recordOnly(
-            "httpGetFirstChildHeadPortrait", "(ILjava/lang/String;Ljava/lang/String;)V", a, b, c);
-    }
-
-    public static void httpGetBookInfo(int a, String b, String c) {
-        recordOnly("httpGetBookInfo", "(ILjava/lang/String;Ljava/lang/String;)V", a, b, c);
-    }
-
-    public static void httpBuyBookWithRedPacket(int a, int b, int c, String d, String e) {
-        recordOnly("httpBuyBookWithRedPacket", "(IIILjava/lang/String;Ljava/lang/String;)V", a, b,
-            c, d, e);
-    }
-
-    public static void httpGetUserRedPackets(int a, String b, String c) {
-        recordOnly("httpGetUserRedPackets", "(ILjava/lang/String;Ljava/lang/String;)V", a, b, c);
-    }
-
-    public static void Comment(int a, int b, String c, String d, String e, int f) {
-        recordOnly("Comment", "(IILjava/lang/String;Ljava/lang/String;Ljava/lang/String;I)V", a, b,
-            c, d, e, f);
-    }
-
-    public static void AccountRegiste(String a, String b) {
-        recordOnly("AccountRegiste", "(Ljava/lang/String;Ljava/lang/String;)V", a, b);
-    }
-
-    public static void RechargeBuyBook(String a, int b, int c) {
-        recordOnly("RechargeBuyBook", "(Ljava/lang/String;II)V", a, b, c);
-    }
-
-    public static void GetUserBalance(String a, String b) {
-        recordOnly("GetUserBalance", "(Ljava/lang/String;Ljava/lang/String;)V", a, b);
-    }
-
-    public static void setMemberId(int id) { recordOnly("setMemberId", "(I)V", id); }
-
-    public static void GotoBookInfoActivity(int bookId) {
-        recordOnly("GotoBookInfoActivity", "(I)V", bookId);
-    }
-
-    public static void stopRequestByTag(int tag) { recordOnly("stopRequestByTag", "(I)V", tag); }
-
-    public static void httpSaveReadRecord(
-        int a, int b, int c, String d, String e, String f, String g) {
-        recordOnly("httpSaveReadRecord",
-            "(IIILjava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V", a, b,
-            c, d, e, f, g);
-    }
-
     // JSON methods: one text in (as a rule a JSON object), one text out ---------------------------
 
     private static final String JSON_SIGNATURE = "(Ljava/lang/String;)Ljava/lang/String;";
@@ -828,63 +717,10 @@ public final class AppActivity {
         accountRecord = "";
     }
 
-    /** The method returns `value` (parsed as its return type) and skips its desktop behaviour. */
-    public static void scriptReturn(String method, String value) {
-        HostScript.scriptReturn(method, value);
-    }
-
-    /** The method makes this reply (see HostScript); a negative delay replies inside the call. */
-    public static void scriptReply(
-        String method, String callback, String first, String second, long delayMs) {
-        HostScript.scriptReply(method, callback, first, second, delayMs);
-    }
-
-    public static void scriptDisable(String method) { HostScript.disable(method); }
-
-    public static void scriptEnable(String method) { HostScript.enable(method); }
-
     /** Asked by the native side's method lookup: a switched-off method counts as missing. */
     public static boolean isMethodDisabled(String method) {
         return method != null && HostScript.isDisabled(method);
     }
-
-    public static String callLog() { return HostScript.callLog(); }
-
-    public static String lastCall(String method) { return HostScript.lastCall(method); }
-
-    public static int callCount(String method) { return HostScript.callCount(method); }
-
-    public static boolean awaitCalls(String method, int count, long timeoutMs) {
-        return HostScript.awaitCalls(method, count, timeoutMs);
-    }
-
-    /** Waits until the host's UI and worker threads have nothing left to do. */
-    public static boolean awaitIdle(long timeoutMs) { return HostThreads.awaitIdle(timeoutMs); }
-
-    public static void setSetting(String name, String value) { HostSettings.set(name, value); }
-
-    public static String getSetting(String name) { return HostSettings.get(name); }
-
-    /** Stops the host clock at `millis`; advanceClock moves it on; a negative value restarts it. */
-    public static void setClock(long millis) {
-        if (millis < 0) {
-            HostClock.useWallClock();
-        } else {
-            HostClock.set(millis);
-        }
-    }
-
-    public static void advanceClock(long ms) { HostClock.advance(ms); }
-
-    /** The host's recent log lines as a JSON array of texts. */
-    public static String hostLog() {
-        List<String> lines = HostLog.recentLines();
-        return Json.stringify(lines);
-    }
-
-    public static String maskForLog(String text) { return LogMasking.maskSecrets(text); }
-
-    public static String maskAllForLog(String text) { return LogMasking.maskAllValues(text); }
 
     /** What the host keeps: result slot, clipboard, member id, account record, as JSON. */
     public static String hostState() {
