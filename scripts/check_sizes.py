@@ -1,5 +1,9 @@
 #!/usr/bin/python3
-"""Fails when a C++ source file is over 800 lines or a function in one is over 100 lines.
+"""Fails when a source file is over 800 lines or a function in one is over 100 lines.
+
+Every language of the tree counts: C++ in the layers and tools/, and the Java, Python, JavaScript
+and shell sources anywhere (build output left out). Python functions are measured by their syntax
+tree (decorators to last line); Java, JavaScript and shell by their file length only.
 
 A function is measured from the first line of its head (the return type or template line) to its
 closing brace. Functions are found by matching braces: a brace at file, namespace or class level
@@ -10,6 +14,7 @@ counts towards that function. Comments, strings and preprocessor lines are left 
 Run by ctest as "house.sizes"; by hand: /usr/bin/python3 scripts/check_sizes.py [repository root].
 """
 
+import ast
 import pathlib
 import re
 import sys
@@ -178,10 +183,45 @@ def problems(root):
                                     f"(at most {MAX_FUNCTION_LINES})")
 
 
+# The sources of the other languages, found anywhere in the tree but in these folders.
+OTHER_SOURCES = {".java", ".py", ".js", ".mjs", ".sh"}
+SKIPPED = {"build", ".git", "node_modules"}
+
+
+def line_count(text):
+    return text.count("\n") + (0 if text.endswith("\n") or not text else 1)
+
+
+def python_functions(text):
+    """(name, first line, last line) of every function of a Python source, nested ones too."""
+    for node in ast.walk(ast.parse(text)):
+        if isinstance(node, (ast.FunctionDef, ast.AsyncFunctionDef)):
+            first = min([node.lineno] + [d.lineno for d in node.decorator_list])
+            yield node.name, first, node.end_lineno
+
+
+def other_problems(root):
+    for path in sorted(root.rglob("*")):
+        relative = path.relative_to(root)
+        if relative.parts[0] in SKIPPED or path.suffix not in OTHER_SOURCES or not path.is_file():
+            continue
+        text = path.read_text(encoding="utf-8", errors="replace")
+        lines = line_count(text)
+        if lines > MAX_FILE_LINES:
+            yield False, f"{relative.as_posix()}: {lines} lines (at most {MAX_FILE_LINES})"
+        if path.suffix != ".py":
+            continue
+        for name, first, last in python_functions(text):
+            if last - first + 1 > MAX_FUNCTION_LINES:
+                yield False, (f"{relative.as_posix()}:{first}: {name} has {last - first + 1} "
+                              f"lines (at most {MAX_FUNCTION_LINES})")
+
+
 def main():
     root = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__).parents[1])
     failed = 0
-    for allowed, text in problems(root.resolve()):
+    found = list(problems(root.resolve())) + list(other_problems(root.resolve()))
+    for allowed, text in found:
         print(("allowed for now: " if allowed else "") + text)
         failed += 0 if allowed else 1
     if failed:

@@ -71,7 +71,8 @@ def stop(service):
         service.wait()
 
 
-def main():
+def arguments():
+    """The command line's options."""
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--build", default=os.path.join(ROOT, "build/default"))
     parser.add_argument("--out", help="folder of the walk's PNGs (default <build>/walk)")
@@ -89,7 +90,11 @@ def main():
                         help="window: the walk runs in the window instead of a person")
     parser.add_argument("--exit-wait", type=int, default=10,
                         help="seconds the app may take to end after its walk")
-    args = parser.parse_args()
+    return parser.parse_args()
+
+
+def main():
+    args = arguments()
 
     build = os.path.abspath(args.build)
     out = os.path.abspath(args.out or os.path.join(build, "walk"))
