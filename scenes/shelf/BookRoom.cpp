@@ -21,10 +21,8 @@
 #include "data/MyBook.h"
 #include "data/ReadBook.h"
 #include "engine/actions/Actions.h"
-#include "engine/base/Data.h"
 #include "engine/events/EventListener.h"
 #include "engine/events/Touch.h"
-#include "engine/layout/LayoutLoader.h"
 #include "engine/render/Label.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/EventDispatcher.h"
@@ -46,13 +44,6 @@ constexpr float kDotY = 20;
 constexpr float kRowDrop = 170;
 constexpr float kRowHalfTurn = 0.5f;
 constexpr int kTestTapTag = 34;
-
-engine::Node* buildLayout(const std::string& path) {
-    engine::Data bytes;
-    if (App::getData(path, bytes))
-        return engine::LayoutLoader::createNode(bytes, path);
-    return engine::LayoutLoader::createNode(path);
-}
 
 void markListsForRebuild() {
     ReadBook::getInstance()->m_needSort = true;
@@ -89,7 +80,7 @@ bool BookRoom::init(SceneInfo* info) {
     visible_ = director->getVisibleSize();
     origin_ = director->getVisibleOrigin();
 
-    m_root = buildLayout(kLayout);
+    m_root = ScreenKit::loadLayout(kLayout);
     if (m_root == nullptr) {
         App::log("BookRoom::init: the shelf's layout cannot be built");
         m_root = engine::Node::create();
