@@ -1,3 +1,7 @@
+// Sections, in order: the files and clock helpers; the instance; paths of covers, try-read and read
+// packages; texts; the layout cache and files; the decoded pictures' check; the error log and its
+// upload; time and text helpers.
+
 #include "app/App.h"
 #include "app/AppHooks.h"
 

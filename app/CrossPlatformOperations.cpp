@@ -1,4 +1,8 @@
 // The host operations of CrossPlatform: plain calls, JSON calls, task calls and key calls.
+//
+// Sections, in order: plain host calls; JSON calls the host does not answer; task calls; key calls,
+// with their keys registered before the call; key calls the app does not make; other (the file
+// walk).
 #include <dirent.h>
 #include <sys/stat.h>
 

@@ -1,3 +1,9 @@
+// The host calls over JNI. Sections, in order: the helpers (no host, announcing a call, void
+// calls); the instance and the generic call; device, clock and version; the network check;
+// pictures, invitations, voice comments and the QR code; the log and the result slot; photos and
+// folders; installing and opening addresses; the key requests and recorded calls the host offers
+// (uploads, requests, purchases, accounts).
+
 #include "app/ZanduAndroidJni.h"
 
 #include "app/App.h"

@@ -1,3 +1,9 @@
+// The picture download queue. Sections, in order: paths, the target's safety check and the list of
+// finished transfers; the instance and its manage-thread pass: filling free slots from the three
+// lists, sweeping overdue transfers; the lists and tasks; one transfer with libcurl and its success
+// or failure; the tuning of the slot count and time-out; file sizes, progress and writing; the
+// counts, waiting for the transfers and the reset; the worker thread.
+
 #include "data/MRWDownloadImages.h"
 
 #include <curl/curl.h>

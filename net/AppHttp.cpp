@@ -1,3 +1,9 @@
+// The server-call queue. Sections, in order: masking codes in logged answers; the instance;
+// admission of a call within the limits; sending; answers and their dispatch to the callers;
+// scheduling: the three priority lists feeding the running set, time-outs; the containers of tasks
+// and lists, under their lock; the callback registry; the tuning hooks (task count, time-out); the
+// signed gateway's form; the log file.
+
 #include "net/AppHttp.h"
 #include "app/AppFiles.h"
 #include "app/JsonRead.h"

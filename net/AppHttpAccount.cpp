@@ -1,5 +1,9 @@
 // The account, child and guest calls of AppHttp. Every handler runs on the render thread; the two
 // avatar steps that the picture queue and the host report on their own threads hop there first.
+//
+// Sections, in order: helpers and the two avatar steps (cut, downloaded, queued); the child list;
+// registration and log-in; children: adding, deleting, changing; the member's data, the
+// verification code and the password; the guest's member id.
 
 #include <functional>
 #include <map>

@@ -1,3 +1,9 @@
+// The catalogue calls of AppHttp. Sections, in order: the helpers (the writable folder, prices in
+// fen, the comment records' integers, the store's refresh counter, leading numbers); the answers'
+// readers: castles, covers fetched when missing, store books and pages, book information, voice
+// files fetched when missing, comments; the book city; store pages; book information and the
+// relation; comments: the list, sending and deleting.
+
 #include <cstdint>
 #include <cstdio>
 #include <mutex>

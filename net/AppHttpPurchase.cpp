@@ -1,3 +1,8 @@
+// The money calls of AppHttp. Sections, in order: posting and closing the wait layer, reading yuan
+// amounts and the balance; the answer handlers (render thread): balance, red packets, the purchases
+// and rent, the recharge offers, the VIP state, reminder and cards, the VIP payment, the order
+// state and the shared red packet; the calls themselves.
+
 #include <cmath>
 #include <cstdlib>
 #include <functional>

@@ -1,3 +1,9 @@
+// The book page. Sections, in order: the overlay's buttons, decoding the page's pictures ahead, the
+// narration's name, the game pages' factory and stand-in; making the scene and the layer; init and
+// the page's resources; the video; entering, the narration and the background music; automatic play
+// and the play mode; leaving; touches and subtitles; turning pages, quitting and sharing; the
+// menu's opacity.
+
 #include "player/PageLayer.h"
 
 #include "engine/audio/AudioEngine.h"

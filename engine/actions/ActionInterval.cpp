@@ -1,3 +1,8 @@
+// Sections, in order: the interpolation helpers; ActionInterval; DelayTime; MoveBy and MoveTo;
+// RotateBy and RotateTo; ScaleTo and ScaleBy; JumpBy and JumpTo; BezierBy and BezierTo; Blink;
+// TintTo and TintBy; FadeTo, FadeIn and FadeOut. Each action has its create, init, start, update,
+// clone and reverse in that order.
+
 #include "engine/actions/ActionInterval.h"
 
 #include <algorithm>

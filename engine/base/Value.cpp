@@ -1,3 +1,8 @@
+// Sections, in order: reading numbers and flags from text, clamping between number types,
+// describing values; constructors and assignments; comparison and type; the conversions to bytes,
+// integers, floats, flags and text; access to a held container; the description and the type names;
+// toValueMap.
+
 #include "engine/base/Value.h"
 
 #include <algorithm>

@@ -1,3 +1,10 @@
+// The layout file reader. Sections, in order: the depth limit and the members each node kind
+// allows; the Reader, which reads one document and remembers its first failure: members and their
+// checks, strings, numbers, flags, bytes, pairs, colours, pictures and slices, a node's kind,
+// geometry and widget fields, a node with its children, then a timeline's properties, eases, key
+// frames, tracks and animations; where in the text a failure sits; the kind and property names both
+// ways; LayoutParser::parse.
+
 #include "engine/layout/LayoutParser.h"
 
 #include <rapidjson/document.h>

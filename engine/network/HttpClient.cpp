@@ -1,3 +1,8 @@
+// Sections, in order: the libcurl owners and header helpers, the proxy exemption of loopback;
+// delivering outcomes to the render thread; the Worker: its queue, its thread, starting and
+// configuring a transfer, the body and header callbacks, finishing; the shared instance; sending
+// and the settings (time-outs, concurrency, the largest answer).
+
 #include "engine/network/HttpClient.h"
 
 #include <curl/curl.h>

@@ -1,3 +1,9 @@
+// Sections, in order: the descriptor owner and the writer's helpers; the instance and the writable
+// folder; the resource root and the search paths, resolving a name through them; existence, safety
+// and size checks, listing; reading whole files, texts and plists; writing files in place of the
+// old ones (a unique name beside the target, fsync, then rename); making and removing folders and
+// files; normalising paths.
+
 #include "engine/platform/FileUtils.h"
 
 #include <fcntl.h>

@@ -1,3 +1,8 @@
+// Sections, in order: the JPEG error handlers; premultiplying pixels; PNG reading: its state,
+// errors and warnings, the gamma conversion to sRGB, reading into straight RGBA; the format's
+// detection and the init functions; PNG and JPEG decoding; premultiplying and flipping; reading one
+// pixel; PNG encoding and saving.
+
 #include "engine/render/Image.h"
 
 #include <png.h>

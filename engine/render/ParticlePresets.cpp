@@ -1,3 +1,7 @@
+// Sections, in order: what a preset decides; the table of the presets' settings, one entry per
+// ParticlePreset; the look-ups (name, count); applying a preset to a system; making a system from a
+// preset.
+
 #include "engine/render/ParticlePresets.h"
 
 #include "engine/scene/Director.h"

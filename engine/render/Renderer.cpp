@@ -1,3 +1,7 @@
+// Sections, in order: init and shut-down; frames; submitting: programs, batches of quads and
+// triangles, custom commands and the flush; projection; render targets; clipping with the stencil;
+// read-back.
+
 #include "engine/render/Renderer.h"
 
 #include <GLES2/gl2.h>

@@ -1,3 +1,7 @@
+// Sections, in order: ordering helpers and the dispatch scope; registration of scene-graph,
+// fixed-priority and custom listeners; removal, deferred while a dispatch runs; switches (pausing,
+// resuming, enabling); the order of scene-graph listeners; dispatch of touches and custom events.
+
 #include "engine/scene/EventDispatcher.h"
 
 #include <algorithm>

@@ -1,3 +1,7 @@
+// Sections, in order: the director's services a node uses; making a node; children; ordering;
+// identity; geometry and the transforms between spaces; appearance (opacity and colour, cascaded);
+// the lifecycle (enter, exit, cleanup); actions; schedules; drawing.
+
 #include "engine/scene/Node.h"
 
 #include <algorithm>

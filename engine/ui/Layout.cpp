@@ -1,3 +1,6 @@
+// Sections, in order: making the layout; the background (colour, gradient, picture, nine-slice);
+// clipping; placement: children and the relative and linear layouts that place them.
+
 #include "engine/ui/Layout.h"
 
 #include <algorithm>

@@ -1,3 +1,8 @@
+// Sections, in order: the clock and the drag owners; making and leaving the view; the inner
+// container: its size, position, edges and the scroll events; jumps and timed scrolls, the
+// automatic scroll's steps and the bounce back; touch: tracking a drag, handing it over, releasing
+// it; children, which live in the inner container; drawing and description.
+
 #include "engine/ui/ScrollView.h"
 
 #include <algorithm>

@@ -1,3 +1,8 @@
+// The drawing game. Sections, in order: the board's pictures and placing helpers; init and the tray
+// panel with its pens, widths, eraser and canvas; the panel's callbacks (pen, width, eraser,
+// canvas, the strip's arrows, the bin); starting the game and the selections; saving and reading
+// back the drawing; smoothing the drawn line and stamping it into the render texture; touches.
+
 #include "player/game/DrawLayer.h"
 
 #include <algorithm>

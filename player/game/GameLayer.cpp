@@ -1,3 +1,8 @@
+// The game page. Sections, in order: helpers; making the layer and installing it as the player's
+// game page factory; init: the sprites, the game kind's own layer and the automatic animations;
+// entering and leaving, the page's own listeners; touches: which sprites a point hits, the touch's
+// start, move and end, and the touch actions they run; the sprites' sounds; the win animation.
+
 #include "player/game/GameLayer.h"
 
 #include "engine/actions/Actions.h"

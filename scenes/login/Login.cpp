@@ -1,4 +1,8 @@
 // The log-in scene: log-in, registration and password reset with their verification codes.
+//
+// Sections, in order: helpers (toasts, the tap guard, the code's interval); making the scene and
+// its lifetime; requests: the forms, the verification code and its countdown; the log-in panel; the
+// registration panel; the password reset panel.
 
 #include "scenes/login/Login.h"
 

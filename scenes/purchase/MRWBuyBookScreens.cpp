@@ -6,6 +6,11 @@
 // arrives (the wait overlay is only a picture, whatever else closes it), a reply of an earlier
 // purchase is ignored, and the steps that show something are skipped once the screen that
 // started the purchase has gone.
+//
+// Sections, in order: the open pay dialog and the helpers (time, the red packet that applies, the
+// figures, shrinking away); the entry points; the requests (balance, red packets, book information,
+// the purchase); the pay dialog and the last confirmation; the red-packet choice, its rows and
+// rules.
 
 #include <memory>
 #include <string>

@@ -1,3 +1,8 @@
+// Sections, in order: the fixture and the frame recorder; the home scene's widgets (the flap,
+// frames missing from a sheet, the bird, the clouds); the function queue; the edit box; avatars
+// (shared fetches, rebinding, failed fetches); the drop boxes (the date picker, days clamped to the
+// month, stored values, provinces and cities, disabled fields).
+
 #include <atomic>
 #include <functional>
 #include <string>

@@ -1,5 +1,10 @@
 // The host's commands and replies through the exported callbacks, over real JNI with the stand-in
 // host: what runs on the host's thread, what waits for the render thread.
+//
+// Sections, in order: the fixture; the host's commands and the render thread; tasks answered inside
+// and after the call, concurrent replies; missing host methods; key requests; voice comments; the
+// pay result and WeChat pay; logged replies; the head portrait, host events and taken photos on the
+// render thread.
 #include <gtest/gtest.h>
 
 #include <atomic>

@@ -1,4 +1,9 @@
 // What the stand-in host does when no test scripts it: the desktop behaviour of its methods.
+//
+// Sections, in order: the fixture over the real VM and local service; the desktop behaviour of the
+// host methods: device texts, clock and folders, the network check, the log-in, the end of reading,
+// the payments, the account screens, the round cut, the voice comment, the log method, the result
+// slot; every host method the native side wraps, with the signature it looks up.
 #include <gtest/gtest.h>
 
 #include <httplib.h>

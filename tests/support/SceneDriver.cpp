@@ -1,3 +1,8 @@
+// Sections, in order: the engine, files and the build's settings the driver runs on, the shared
+// local service; boot and shut-down; navigation; finding nodes; touches, keys and events; time:
+// frames, the clock, the waits on the app's own work; what a user sees: toasts, the wait overlay,
+// texts, visibility, pictures and snapshots.
+
 #include "support/SceneDriver.h"
 
 #include <algorithm>

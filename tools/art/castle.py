@@ -11,6 +11,11 @@ always put there. Needs Pillow: run with /usr/bin/python3.
 Run:  /usr/bin/python3 tools/art/castle.py [res-dir]
 """
 
+# Sections, in order: castles (flags, towers, battlements, ribbons, the placeholder); borders (the
+# frame, small and large); the room (far castles, the back wall, the floor, the columns, the back
+# and shelf buttons); the layouts (node helpers, the city, the columns); the sheets of castles and
+# borders; draw.
+
 import json
 import math
 import os

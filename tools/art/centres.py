@@ -14,6 +14,12 @@ scaled down. Every output is reproducible byte for byte.
 Run:  /usr/bin/python3 tools/art/centres.py [res-dir]
 """
 
+# Sections, in order: the layouts' shared pictures (buttons, the mask); the sheets: packing, the
+# parents' centre's frames, the child centre's options, the pictures and sheets written; the
+# layouts: node helpers, the parents' centre's frame and its account, settings and contact tabs, the
+# child centre with its slots and switcher, the log-in, registration and reset panels, the add-child
+# box; draw.
+
 import os
 import sys
 

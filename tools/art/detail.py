@@ -16,6 +16,11 @@ Large and worded pictures are drawn with python3-pil at four times their size an
 Run again after changing it:  /usr/bin/python3 tools/art/detail.py [res-dir]
 """
 
+# Sections, in order: the drawing helpers (fonts, Pillow canvas, shapes, words); the pictures
+# (clouds, the bear, cards, the backdrop, tabs, stars and ratings, stamps, buttons, bubbles, comment
+# cards, sound waves, the text box); the layouts: node helpers, the book information page, the
+# comment tab, the comment writer, the text and voice comment rows; draw.
+
 import json
 import math
 import os

@@ -11,6 +11,12 @@ python3-pil (Debian's /usr/bin/python3), everything else with make_art's Canvas.
 Run again after changing it:  /usr/bin/python3 tools/art/purchases.py [res-dir]
 """
 
+# Sections, in order: the pictures (bars, ticks, closing buttons, envelopes, badges, the payment
+# channels' logos, offer cards and frames, ribbons, crowns, VIP cards, the digit atlas) and their
+# writing; the layouts: node helpers, the pay question and the last confirmation, the red-packet
+# choice and its rows, the recharge items and the pay layer, the VIP cards, offers and payment
+# options, the promotion and VIP time-out boxes, the share and rent boxes; draw.
+
 import json
 import math
 import os

@@ -10,6 +10,10 @@ and scaled down, in the palette of make_art.py. Every output is reproducible byt
 Run:  /usr/bin/python3 tools/art/shelf.py [res-dir]
 """
 
+# Sections, in order: the room and its bookcase; a book slot (shadow, badge, lock, download symbol,
+# progress pill, unpacked mark); buttons and tabs; the room's friends (the girl, the bear, the owl);
+# the help card; the layouts and the sheet; draw.
+
 import os
 import random
 import sys

@@ -1,3 +1,8 @@
+// Sections, in order: the loopback server and the fixture; status and success; posting forms;
+// transport failures and requests never sent twice; accepted schemes; callbacks on the render
+// thread; many requests from many threads, the immediate send; oversized bodies; time-outs;
+// destroying the client; the shared client.
+
 #include <gtest/gtest.h>
 
 #include <chrono>

@@ -1,3 +1,7 @@
+// Sections, in order: text layout with a made-up font (wrapping, measuring, aligning, UTF-8); fonts
+// (the app's font names, the font folder, CJK glyphs, outlines); labels (widths, wrapping, pixels,
+// colour and opacity, shadow and outline, a missing font); the number atlas.
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>

@@ -1,3 +1,6 @@
+// Sections, in order: the fixture; the child list; adding, deleting and changing a child;
+// registration, log-in and member data.
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>

@@ -1,3 +1,6 @@
+// Sections, in order: the book record cache (its file, round trips, merging, corrupt files, ids,
+// re-reading, folders, clearing from another thread); castles; store pages.
+
 #include <atomic>
 #include <string>
 #include <thread>

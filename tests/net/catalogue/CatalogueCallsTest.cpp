@@ -1,3 +1,6 @@
+// Sections, in order: the fixture and its answers; the book city; store pages; book information;
+// the relation; comments; the yuan-to-fen conversion.
+
 #include <atomic>
 #include <string>
 #include <vector>

@@ -1,3 +1,7 @@
+// Sections, in order: the fixture; the push notice; the newest version; signed in elsewhere; the
+// member's library (bought, rented and VIP books, the lists, caches and files, the bookshelf's
+// refresh); the records sent to the server.
+
 #include <algorithm>
 #include <filesystem>
 #include <string>

@@ -1,5 +1,9 @@
 // The description reader over small json.txt texts: each coordinate rule, each value form and
 // each failure rule, one table row per case.
+//
+// Sections, in order: the table's helpers and rows: the coordinate rules, each value form and each
+// failure rule of the description reader; the cases run over the table; a deep book on a small
+// stack; the page data model's rectangles and clears; unsafe file names.
 #include <gtest/gtest.h>
 
 #include <functional>

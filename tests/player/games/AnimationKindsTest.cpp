@@ -1,3 +1,7 @@
+// Sections, in order: the helpers and the orbit and drift actions' cases; the text helpers' cases;
+// every style of one animation step run to its end on a node; styles without an action and unsafe
+// factors; frame animations from a sheet; combinations of members.
+
 #include <cmath>
 #include <fstream>
 #include <functional>

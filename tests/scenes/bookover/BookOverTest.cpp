@@ -3,6 +3,12 @@
 // on in the player, the invitation, the comment tabs and the writer), their large comment table
 // (its rows with avatars, a voice played and stopped, one's own comment deleted), and the flag the
 // delegate reads on returning to the foreground.
+//
+// Sections, in order: the fixtures (the local service, the stand-in host, a silent sound the player
+// could be playing) and their helpers; the try-read end's purchase through the gate and reading on;
+// the VIP card's rent; the refresh after a log-in; the invitation; reading on in the player; the
+// comment tabs and the writer; pop-ups over the scene's layers; the guest's log-in first; the large
+// comment table, voice rows and the deletion of one's own comment.
 #include <cstdint>
 #include <filesystem>
 #include <fstream>

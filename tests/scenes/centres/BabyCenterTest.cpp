@@ -1,6 +1,11 @@
 // The child-profile centre through the scene driver: the guest's tip, the child's page against the
 // local service, the switcher, adding and deleting a child, editing the current child, the
 // reading record and the portrait.
+//
+// Sections, in order: the fixtures (offline, local, answered, hosted) and their helpers; the
+// guest's tip; the seeded child's page; the switcher; adding and deleting a child; the sex boxes
+// and editing the current child, answers to edits; the reading record and late replies; the
+// portrait and the host's photo.
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -1,6 +1,9 @@
 // The parents' centre through the scene driver: the guest's card and the rebuild after a log-in,
 // the account tab (masking, editing, the log-out answered on the host's thread), the settings tab
 // (rest time, cache size and wipe) and the contact tab.
+//
+// Sections, in order: the fixtures (local, answered, hosted, offline) and their helpers; the frame;
+// the account tab; the settings tab; the contact tab.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>

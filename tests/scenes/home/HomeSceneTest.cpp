@@ -1,3 +1,7 @@
+// Sections, in order: the fixture and its helpers; day and night; the train; the won red packets;
+// the door, the portrait and the sign; the back key and the music; the checks on entering (the VIP
+// hint, the sign-in state, the renewal and promotion boxes, the notice, the version, the portrait).
+
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -6,6 +6,12 @@ the money moves are guarded in SQL as well (a balance never goes below 0, a book
 per member), so a repeated or concurrent request cannot charge twice.
 """
 
+# Sections, in order: the limits and the schema; the refusals and the password hashing; Store:
+# opening, the schema's version and the transaction every operation runs in, the money requests
+# kept once; members and guests; verification codes; children and their avatars; money (balance,
+# red packets, purchases, settled payments); VIP cards and rentals, the library; comments; reading
+# and download records.
+
 import hashlib
 import hmac
 import json

@@ -1,3 +1,10 @@
+// The stand-in host activity. Sections, in order: its kept state and the native library's loading;
+// the native callbacks; delivering replies to the native side and the call log's notes; device,
+// clock and folders; pictures; sharing, invitations and voice comments; other screens and system
+// services, the account record; key requests it does not offer and the avatar upload; the JSON
+// methods (log-in, payments, account screens, the clipboard, the end of reading); resetting the
+// host and reading its state; the launcher.
+
 package org.zandu2dx.cpp;
 
 import java.io.File;
