@@ -164,6 +164,10 @@ def functions(text):
     return found
 
 
+def line_count(text):
+    return text.count("\n") + (0 if text.endswith("\n") or not text else 1)
+
+
 def problems(root):
     for folder in FOLDERS:
         for path in sorted((root / folder).rglob("*")):
@@ -171,7 +175,7 @@ def problems(root):
                 continue
             relative = path.relative_to(root).as_posix()
             text = path.read_text(encoding="utf-8", errors="replace")
-            lines = text.count("\n") + (0 if text.endswith("\n") or not text else 1)
+            lines = line_count(text)
             allowed_file = relative in ALLOWED_FILES
             if lines > MAX_FILE_LINES:
                 yield allowed_file, f"{relative}: {lines} lines (at most {MAX_FILE_LINES})"
@@ -186,10 +190,6 @@ def problems(root):
 # The sources of the other languages, found anywhere in the tree but in these folders.
 OTHER_SOURCES = {".java", ".py", ".js", ".mjs", ".sh"}
 SKIPPED = {"build", ".git", "node_modules"}
-
-
-def line_count(text):
-    return text.count("\n") + (0 if text.endswith("\n") or not text else 1)
 
 
 def python_functions(text):
