@@ -43,6 +43,7 @@ void BookStoreCache::initDir() {
 
 void BookStoreCache::setStoreId(int storeId) {
     storeId_ = storeId;
+    answered_.clear();
     storeDir_ = storeDir(storeId);
     makeDir(storeDir_);
     total_ = stringTo<int>(FileValues::getFileValue("m_total", "0", storeDir_));
@@ -98,8 +99,14 @@ std::string BookStoreCache::getBookStorePagePath(int pageIndex) const {
     return storeDir_ + "/" + std::to_string(pageIndex) + ".json";
 }
 
+void BookStoreCache::markAnswered(int storeId, int pageIndex) {
+    if (storeId == storeId_)
+        answered_.insert(pageIndex);
+}
+
 void BookStoreCache::clear() {
     storeId_ = -999;
+    answered_.clear();
     total_ = 0;
     storeDir_.clear();
     pages_.clear();

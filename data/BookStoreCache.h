@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 class StorePage;
 
@@ -32,6 +33,10 @@ public:
     /// The book id at a place of a page of the current store, from memory or the page file;
     /// -999 when absent. A page read this way is held even when its file was missing.
     int getBookId(int pageIndex, int place);
+    /// The server answered a page request of the current store since it was made current, with a
+    /// page or with a failure: waiting on that page is over, whatever the page holds.
+    void markAnswered(int storeId, int pageIndex);
+    bool wasAnswered(int pageIndex) const { return answered_.count(pageIndex) > 0; }
     /// <store folder>/<pageIndex>.json.
     std::string getBookStorePagePath(int pageIndex) const;
     /// Forgets the current store, its count and its pages.
@@ -50,4 +55,5 @@ private:
     int total_ = 0;
     std::string storeDir_;
     std::unordered_map<int, std::unique_ptr<StorePage>> pages_;
+    std::unordered_set<int> answered_;
 };

@@ -17,6 +17,7 @@
 #include "app/FormatKey.h"
 #include "app/JsonRead.h"
 #include "app/MRWStruct.h"
+#include "app/MoneyRead.h"
 #include "data/Book.h"
 #include "data/BookCache.h"
 #include "data/BookCityCache.h"
@@ -42,16 +43,18 @@ std::string writable() {
     return engine::FileUtils::getInstance()->getWritablePath();
 }
 
-// A price the server writes in yuan. With `integerFallback`, a whole number (which the decimal
-// getter rejects) is read again as an integer.
-int priceInFen(const rapidjson::Value& source, const char* key, bool integerFallback,
-               const std::string& outer = "") {
-    const std::string k1 = outer.empty() ? key : outer;
-    const std::string k2 = outer.empty() ? "" : key;
-    int fen = ServerApi::yuanToFen(JsonRead::getDouble4Json(-999.0, source, k1, k2));
-    if (integerFallback && fen == -99900)
-        fen =
-            ServerApi::yuanToFen(static_cast<double>(JsonRead::getInt4Json(-999, source, k1, k2)));
+// The struck-through market price, shown beside the price and never paid: a whole number (which
+// the decimal getter rejects) leaves the one held.
+int marketPrice(const rapidjson::Value& source, const std::string& k1, const std::string& k2 = "") {
+    return ServerApi::yuanToFen(JsonRead::getDouble4Json(-999.0, source, k1, k2));
+}
+
+// A book's selling price, whole yuan or with a fraction; MoneyRead::kUnreadable (with a log line)
+// for anything the app cannot read as a price, so that nothing shows, confirms or pays it.
+int sellingPrice(const rapidjson::Value& record, int bookId, const char* call) {
+    int fen = MoneyRead::yuanMember(record, "bookPrice", 0, MoneyRead::kMaxPriceFen);
+    if (fen == MoneyRead::kUnreadable)
+        App::log(std::string(call) + ": the price of the book cannot be read", bookId);
     return fen;
 }
 
@@ -125,31 +128,38 @@ void fetchCoverWhenMissing(int bookId, const std::string& coverUrl) {
         [](std::string) {});
 }
 
-void takeStoreBook(StorePage* page, rapidjson::Value& element, int place) {
+// False for an element without a book id: its place stays empty.
+bool takeStoreBook(StorePage* page, rapidjson::Value& element, int place) {
     int bookId = JsonRead::getInt4Json(-999, element, "bookId");
+    if (bookId <= 0)
+        return false;
     page->addBook(place, bookId);
 
     Book* book = Book::create();
     book->m_bookId = bookId;
     book->m_coverURL = JsonRead::getString4Json("", element, "bookCoverUrl");
     book->m_author = JsonRead::getString4Json("", element, "bookAuthor");
-    book->m_bookmarketPrice = priceInFen(element, "bookmarketPrice", false);
+    book->m_bookmarketPrice = marketPrice(element, "bookmarketPrice");
     book->m_bookPlayUrl = JsonRead::getString4Json("", element, "bookPlayUrl");
     book->m_bookPress = JsonRead::getString4Json("", element, "bookPress");
-    book->m_bookPrice = priceInFen(element, "bookPrice", true);
+    book->m_bookPrice =
+        sellingPrice(element, bookId, "httpBookStoreSceneCurrentlyPageBookListInfo");
     book->m_hashBuy = JsonRead::getInt4Json(-999, element, "hashBuy");
     book->m_name = JsonRead::getString4Json("", element, "bookName");
     book->m_isNew = JsonRead::getInt4Json(-999, element, "isNewTarnWick");
     const std::string coverUrl = book->m_coverURL;
     BookCache::getInstance()->addBook(book);
-
-    if (bookId > 0)
-        fetchCoverWhenMissing(bookId, coverUrl);
+    fetchCoverWhenMissing(bookId, coverUrl);
+    return true;
 }
 
+// A page without its list of books is a broken answer; a book without an id is left out of its
+// page, with a word, so that the member knows the page is not whole.
 bool takeStorePage(HttpData* task) {
     rapidjson::Document doc;
-    if (!readAnswer(task, doc) || JsonRead::getIntForJson(-999, doc, "code") != 0)
+    rapidjson::Value books;
+    if (!readAnswer(task, doc) || JsonRead::getIntForJson(-999, doc, "code") != 0 ||
+        !JsonRead::getJsonArray4Json(books, doc, "data"))
         return false;
     const int storeId = task->m_userValue.asInt();
     const int pageIndex = task->m_userInt;
@@ -161,13 +171,20 @@ bool takeStorePage(HttpData* task) {
         App::log("httpBookStoreSceneCurrentlyPageBookListInfo: answer without totalCount", storeId);
 
     auto* page = new StorePage(storeId, pageIndex);
-    rapidjson::Value books;
-    if (JsonRead::getJsonArray4Json(books, doc, "data")) {
-        JsonRead::getDataForJsonArray(books, [page](rapidjson::Value& element, int place) {
-            takeStoreBook(page, element, place);
-        });
+    int refused = 0;
+    JsonRead::getDataForJsonArray(books, [page, &refused](rapidjson::Value& element, int place) {
+        if (!takeStoreBook(page, element, place))
+            ++refused;
+    });
+    if (refused > 0) {
+        App::log("httpBookStoreSceneCurrentlyPageBookListInfo: books without an id left out",
+                 refused);
+        ServerApi::toast("SHUJUYICHANG");
+    } else if (pageIndex == 0 && books.Empty()) {
+        ServerApi::toast("ZHELIZANSHIHAIMEIYOUSHU");
     }
     stores->netCallBack(storeId, pageIndex, page);
+    stores->markAnswered(storeId, pageIndex);
     raiseStoreRefresh();
     ServerApi::notify("showPageNumber");
     return true;
@@ -190,10 +207,13 @@ void takeBookInfo(const std::string& body, const std::function<void(std::string)
     book->m_bookId = JsonRead::getIntForJson(-999, doc, "data", "bookId");
     book->m_coverURL = text("bookCoverUrl");
     book->m_author = text("bookAuthor");
-    book->m_bookmarketPrice = priceInFen(doc, "bookmarketPrice", false, "data");
+    book->m_bookmarketPrice = marketPrice(doc, "data", "bookmarketPrice");
     book->m_bookPlayUrl = text("bookPlayUrl");
     book->m_bookPress = text("bookPress");
-    book->m_bookPrice = priceInFen(doc, "bookPrice", true, "data");
+    const auto data = doc.FindMember("data");
+    static const rapidjson::Value kNoRecord;
+    book->m_bookPrice = sellingPrice(data != doc.MemberEnd() ? data->value : kNoRecord,
+                                     book->m_bookId, "httpBookInfo");
     book->m_name = text("bookName");
     book->m_content = text("bookIntroduction");
     book->m_bookPage = JsonRead::getIntForJson(-999, doc, "data", "bookPage");
@@ -304,18 +324,17 @@ void AppHttp::httpBookStoreSceneCurrentlyPageBookListInfo(int storeId, int pageI
     task->m_userValue = engine::Value(storeId);
     task->m_userInt = pageIndex;
     // A failure is told to the store it was for as well: its overlay may not be up yet.
-    task->setCallback([storeId](HttpData* answered) {
-        if (!takeStorePage(answered)) {
-            ServerApi::toast("SHUJUYICHANG");
-            ServerApi::notify("removeHttpWaitingLayer");
-            Events::sendNotify(kStorePageFailed, "", storeId);
-        }
-    });
-    task->setCallbackerror([storeId](HttpData*) {
-        ServerApi::toast("NETEXCEPTION");
+    auto failed = [storeId, pageIndex](const char* textKey) {
+        ServerApi::toast(textKey);
+        BookStoreCache::getInstance()->markAnswered(storeId, pageIndex);
         ServerApi::notify("removeHttpWaitingLayer");
         Events::sendNotify(kStorePageFailed, "", storeId);
+    };
+    task->setCallback([failed](HttpData* answered) {
+        if (!takeStorePage(answered))
+            failed("SHUJUYICHANG");
     });
+    task->setCallbackerror([failed](HttpData*) { failed("NETEXCEPTION"); });
     newHttp(task);
 }
 

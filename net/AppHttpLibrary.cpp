@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <string>
 #include <thread>
@@ -138,9 +139,32 @@ struct LibraryEntry {
     std::string coverUrl;
 };
 
+// A book id as the library writes it: decimal digits in a text (a JSON integer is taken too),
+// 1 up to the largest int; 0 for anything else.
+int readBookId(const rapidjson::Value& element) {
+    constexpr long long kLargest = std::numeric_limits<int>::max();
+    if (!element.IsObject())
+        return 0;
+    auto member = element.FindMember("bookId");
+    if (member == element.MemberEnd())
+        return 0;
+    if (member->value.IsInt64()) {
+        long long id = member->value.GetInt64();
+        return id >= 1 && id <= kLargest ? static_cast<int>(id) : 0;
+    }
+    if (!member->value.IsString())
+        return 0;
+    const std::string text(member->value.GetString(), member->value.GetStringLength());
+    if (text.empty() || text.size() > 10 ||
+        text.find_first_not_of("0123456789") != std::string::npos)
+        return 0;
+    long long id = std::stoll(text);
+    return id >= 1 && id <= kLargest ? static_cast<int>(id) : 0;
+}
+
 LibraryEntry readEntry(const rapidjson::Value& element) {
     LibraryEntry entry;
-    entry.bookId = std::atoi(JsonRead::getString4Json("0", element, "bookId").c_str());
+    entry.bookId = readBookId(element);
     entry.playUrl = JsonRead::getString4Json("", element, "bookPlayUrl");
     entry.coverUrl = JsonRead::getString4Json("", element, "bookCoverUrl");
     entry.relation = std::atoi(JsonRead::getString4Json("1", element, "bookRelationState").c_str());
@@ -220,6 +244,21 @@ void takeLibrary(HttpData* task, const LibraryAnswer& answer) {
     const rapidjson::Value* list = libraryList(doc, "data", answer.innerList, answer.call);
     if (list == nullptr)
         return;
+    // One entry that cannot be read makes the whole answer unreadable: the library stays as it
+    // was, in memory and in its files, rather than losing the books the answer garbled.
+    std::vector<LibraryEntry> entries;
+    entries.reserve(list->Size());
+    for (const auto& element : list->GetArray()) {
+        entries.push_back(readEntry(element));
+        if (entries.back().bookId <= 0) {
+            App::log(std::string(answer.call) +
+                         ": an entry without a readable book id; the "
+                         "library is kept",
+                     static_cast<long long>(entries.size() - 1));
+            ServerApi::toast("SHUJIAYICHANG");
+            return;
+        }
+    }
     MyBook* myBook = MyBook::getInstance();
     BorrowBook* borrowBook = answer.withBorrowed ? BorrowBook::getInstance() : nullptr;
     myBook->clearBook();
@@ -228,12 +267,7 @@ void takeLibrary(HttpData* task, const LibraryAnswer& answer) {
     App::clearPlayUrlMap();
     BookMap bought;
     BookMap vip;
-    for (const auto& element : list->GetArray()) {
-        LibraryEntry entry = readEntry(element);
-        if (entry.bookId <= 0) {
-            App::log(std::string(answer.call) + ": entry without a book id skipped");
-            continue;
-        }
+    for (const LibraryEntry& entry : entries) {
         myBook->addBook(entry.bookId, entry.time, false);
         App::setPlayUrl(entry.bookId, entry.playUrl);
         if (entry.relation == kRelationBought)

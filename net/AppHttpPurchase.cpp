@@ -20,6 +20,7 @@
 #include "app/JsonRead.h"
 #include "app/MRWStruct.h"
 #include "app/MRWTime.h"
+#include "app/MoneyRead.h"
 #include "data/BuyVip.h"
 #include "data/ChargeData.h"
 #include "data/Charger.h"
@@ -39,6 +40,7 @@ using namespace CallTask;
 
 constexpr int kUnset = -999;
 constexpr double kUnsetYuan = -999.0;
+constexpr long long kLargestId = std::numeric_limits<int>::max();
 
 void post(const std::string& event, int value) {
     Events::sendNotify(event, "", value);
@@ -47,6 +49,13 @@ void post(const std::string& event, int value) {
 void closeWaitingLayer(int waitTag) {
     if (waitTag > 0)
         post("removeHttpWaitingLayer", waitTag);
+}
+
+// A word for the member about a broken answer, when a screen waits on it (its wait overlay's tag
+// is above 0); a fetch ahead of time (the start-up's, the home scene's) only logs.
+void tellWhenWaited(HttpData* task, const char* textKey) {
+    if (task->m_userValue.asInt() > 0)
+        ServerApi::toast(textKey);
 }
 
 bool fitsInFen(long long yuan) {
@@ -138,13 +147,16 @@ void onRedPacketsAnswer(HttpData* task, const std::function<void()>& onPackets) 
         App::setRedPackets(std::move(packets));
         return;
     }
-    JsonRead::getDataForJsonArray(list, [&packets](rapidjson::Value& element, int) {
-        int couponId = JsonRead::getInt4Json(kUnset, element, "coupon_id");
-        int amount = 0;
-        bool hasAmount = readYuan(element, amount, "coupon_amount");
-        // A red packet can only be paid with when both its id and its amount are known.
-        if (couponId == kUnset || !hasAmount)
+    int refused = 0;
+    JsonRead::getDataForJsonArray(list, [&packets, &refused](rapidjson::Value& element, int) {
+        // A red packet can only be paid with when both its id and its amount are known and in
+        // range: one that would cover any price, or nothing, is not taken.
+        long long couponId = MoneyRead::integerMember(element, "coupon_id", 1, kLargestId, kUnset);
+        int amount = MoneyRead::yuanMember(element, "coupon_amount", 1, MoneyRead::kMaxPriceFen);
+        if (couponId == kUnset || amount == MoneyRead::kUnreadable) {
+            ++refused;
             return;
+        }
         MRWStructMap record;
         record["coupon_id"] = MRWStruct(couponId, "", nullptr);
         record["coupon_amount"] = MRWStruct(amount, "", nullptr);
@@ -152,6 +164,12 @@ void onRedPacketsAnswer(HttpData* task, const std::function<void()>& onPackets) 
             MRWStruct(0, JsonRead::getString4Json("", element, "coupon_expire_time"), nullptr);
         packets.push_back(std::move(record));
     });
+    if (refused > 0) {
+        App::log(
+            "AppHttp::httpUserRedPackets: red packets without a readable id or amount left out",
+            refused);
+        ServerApi::toast("HONGBAOSHUJUYICHANG");
+    }
     App::setRedPackets(std::move(packets));
     {
         App* app = App::GetInstance();
@@ -232,30 +250,64 @@ void onRentAnswer(HttpData* task, const std::function<void()>& onRented) {
         onRented();
 }
 
+// A recharge amount as the offers carry it: whole yuan, 1 fen up to the largest recharge (0 too
+// for a bonus, which is then none). kUnset for anything else: the price display shows whole yuan
+// only, so 9.99 would read as 9.
+int wholeYuan(const rapidjson::Value& element, const char* key, int minFen) {
+    int fen = MoneyRead::yuanMember(element, key, minFen, MoneyRead::kMaxRechargeFen);
+    return fen != MoneyRead::kUnreadable && fen % 100 == 0 ? fen : kUnset;
+}
+
+// The offers' answer could not be had or read: the member hears so and the wait overlay goes.
+void offersFailed(HttpData* task, const char* why, const char* textKey) {
+    App::log(std::string("AppHttp::httpChargerInfo: ") + why);
+    tellWhenWaited(task, textKey);
+    closeWaitingLayer(task->m_userValue.asInt());
+}
+
 void onChargerAnswer(HttpData* task) {
     rapidjson::Document doc;
-    if (!readAnswer(task, doc) || !JsonRead::getBoolForJson(false, doc, "result"))
+    if (!readAnswer(task, doc) || !JsonRead::getBoolForJson(false, doc, "result")) {
+        offersFailed(task, "the answer holds no offers", "CHONGZHIXINXIYICHANG");
         return;
+    }
     Charger* charger = Charger::getInstance();
+    std::vector<int> refused;
     rapidjson::Value coupons;
     if (takeArray(doc, coupons, "Coupon")) {
-        JsonRead::getDataForJsonArray(coupons, [charger](rapidjson::Value& element, int i) {
-            ChargeData* offer = offerAt(i);
-            int fen = kUnset;
-            offer->couponAmount = readYuan(element, fen, "coupon_amount") ? fen : kUnset;
-            offer->couponId = JsonRead::getInt4Json(kUnset, element, "coupon_id");
-            charger->addData(offer);
-        });
+        JsonRead::getDataForJsonArray(
+            coupons, [charger, &refused](rapidjson::Value& element, int i) {
+                ChargeData* offer = offerAt(i);
+                offer->couponAmount = wholeYuan(element, "coupon_amount", 0);
+                offer->couponId = static_cast<int>(
+                    MoneyRead::integerMember(element, "coupon_id", 1, kLargestId, kUnset));
+                if (offer->couponAmount == kUnset)
+                    refused.push_back(i);
+                charger->addData(offer);
+            });
     }
     rapidjson::Value prices;
     if (takeArray(doc, prices, "data")) {
-        JsonRead::getDataForJsonArray(prices, [charger](rapidjson::Value& element, int i) {
+        JsonRead::getDataForJsonArray(prices, [charger, &refused](rapidjson::Value& element,
+                                                                  int i) {
             ChargeData* offer = offerAt(i);
-            int fen = kUnset;
-            offer->realPrice = readYuan(element, fen, "real_price") ? fen : kUnset;
-            offer->id = JsonRead::getInt4Json(kUnset, element, "id");
+            offer->realPrice = wholeYuan(element, "real_price", 1);
+            offer->id =
+                static_cast<int>(MoneyRead::integerMember(element, "id", 1, kLargestId, kUnset));
+            if (offer->realPrice == kUnset || offer->id == kUnset)
+                refused.push_back(i);
             charger->addData(offer);
         });
+    }
+    // An offer whose price, id or bonus cannot be read is neither shown nor paid.
+    for (int position : refused) {
+        if (ChargeData* offer = charger->getData(position))
+            offer->realPrice = kUnset;
+    }
+    if (!refused.empty()) {
+        App::log("AppHttp::httpChargerInfo: offers left out for unreadable figures",
+                 static_cast<long long>(refused.size()));
+        tellWhenWaited(task, "CHONGZHIXINXIYICHANG");
     }
     post("setNodePrice", -1);
     closeWaitingLayer(task->m_userValue.asInt());
@@ -299,31 +351,54 @@ void readVipReminder(rapidjson::Document& doc) {
     notify->saveMoney = JsonRead::getInt4Json(kUnset, doc, data, reminder, "saveMoney");
 }
 
-void readVipCards(rapidjson::Document& doc) {
+// A card is offered only with a price the balance or the host can be asked for (1 fen up to the
+// dearest price the app takes) and a card type to send; the others are left out with a word.
+void readVipCards(HttpData* task, rapidjson::Document& doc) {
     rapidjson::Value cards;
-    if (!takeArray(doc, cards, "data", "cardTypeInfo"))
+    if (!takeArray(doc, cards, "data", "cardTypeInfo")) {
+        App::log("AppHttp::httpVipHint_VipType: the answer holds no list of cards");
+        tellWhenWaited(task, "HUIYUANKAYICHANG");
         return;
+    }
     BuyVip* buyVip = BuyVip::getInstance();
     buyVip->clear();
-    JsonRead::getDataForJsonArray(cards, [buyVip](rapidjson::Value& element, int) {
+    int refused = 0;
+    JsonRead::getDataForJsonArray(cards, [buyVip, &refused](rapidjson::Value& element, int) {
+        long long price =
+            MoneyRead::integerMember(element, "androidPrice", 1, MoneyRead::kMaxPriceFen, kUnset);
+        long long type = MoneyRead::integerMember(element, "cardType", 0, kLargestId, kUnset);
+        if (price == kUnset || type == kUnset) {
+            ++refused;
+            return;
+        }
         VipTypeData* card = VipTypeData::create();
-        card->price = JsonRead::getInt4Json(kUnset, element, "androidPrice");
+        card->price = static_cast<int>(price);
         card->cardName = JsonRead::getString4Json("", element, "cardName");
-        card->cardType = JsonRead::getInt4Json(kUnset, element, "cardType");
+        card->cardType = static_cast<int>(type);
         card->abelType = JsonRead::getInt4Json(kUnset, element, "abelType");
         card->cardTypeName = JsonRead::getString4Json("", element, "cardTypeName");
         card->badge = JsonRead::getInt4Json(kUnset, element, "cardAbelType");
         buyVip->addData(card);
     });
+    if (refused > 0) {
+        App::log("AppHttp::httpVipHint_VipType: cards without a readable price or type left out",
+                 refused);
+        tellWhenWaited(task, "HUIYUANKAYICHANG");
+    }
 }
 
 void onVipHintAnswer(HttpData* task) {
     rapidjson::Document doc;
-    if (!readAnswer(task, doc))
+    if (!readAnswer(task, doc)) {
+        // Nothing to show: the member hears so instead of waiting on the overlay.
+        App::log("AppHttp::httpVipHint_VipType: unreadable answer");
+        tellWhenWaited(task, "HUIYUANKAYICHANG");
+        closeWaitingLayer(task->m_userValue.asInt());
         return;
+    }
     if (JsonRead::getIntForJson(0, doc, "status") == 1) {
         readVipReminder(doc);
-        readVipCards(doc);
+        readVipCards(task, doc);
     }
     closeWaitingLayer(task->m_userValue.asInt());
     post("showVIPRenew", kUnset);
@@ -507,6 +582,8 @@ void AppHttp::httpChargerInfo(int waitTag) {
         newTask(kPost, kHigh, ServerApi::getUrl("order/NewQueryAmountList.do", {{"type", "2"}}));
     task->m_userValue = engine::Value(waitTag);
     task->setCallback([](HttpData* answer) { onChargerAnswer(answer); });
+    task->setCallbackerror(
+        [](HttpData* failed) { offersFailed(failed, "no answer", "NETEXCEPTION"); });
     newHttp(task);
 }
 
@@ -528,7 +605,10 @@ void AppHttp::httpVipHint_VipType(int, int waitTag) {
     HttpData* task = gatewayTask("tarnwick.pay.selVipInfo", {{"memberId", App::getMemberID()}});
     task->m_userValue = engine::Value(waitTag);
     task->setCallback([](HttpData* answer) { onVipHintAnswer(answer); });
-    task->setCallbackerror([](HttpData*) { ServerApi::toast("NETEXCEPTION"); });
+    task->setCallbackerror([](HttpData* failed) {
+        ServerApi::toast("NETEXCEPTION");
+        closeWaitingLayer(failed->m_userValue.asInt());
+    });
     newHttp(task);
 }
 

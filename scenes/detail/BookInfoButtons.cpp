@@ -138,6 +138,8 @@ void BookInfo::callBackBuyBook() {
     App::addBuyBook(m_bookId, static_cast<int>(MRWLayer::getCurrentTime4Second()));
     m_control->m_bought = true;
     ButtonControl();
+    // A bought book has nothing left for a red packet to lower: its hint goes with the buttons.
+    hintHongbao();
     if (m_control->m_free) {
         if (m_control->IsBookExit())
             readBook();

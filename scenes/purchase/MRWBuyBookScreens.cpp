@@ -20,6 +20,7 @@
 #include "app/MRWLayer.h"
 #include "app/MRWSound.h"
 #include "app/MRWStruct.h"
+#include "app/MoneyRead.h"
 #include "app/Toast.h"
 #include "data/Charger.h"
 #include "data/MRWBuyBook.h"
@@ -50,6 +51,18 @@ const char* const kNotDeclined = "Pay/res/HBSRedpacket_BSYHB_736h.png";
 
 // The pay dialog now open (null when none); cleared when it leaves the screen.
 MRWLayer* g_payDialog = nullptr;
+
+// A book whose price the app cannot read is neither shown in the pay dialog, confirmed nor paid:
+// the member hears that it cannot be bought now.
+bool priceReadable(const char* step) {
+    MRWBuyBook* buy = MRWBuyBook::GetInstance();
+    if (MoneyRead::readablePrice(buy->price))
+        return true;
+    App::log(std::string("MRWBuyBook::") + step + ": the book's price cannot be read; not sold",
+             buy->bookId);
+    Toast::create(App::getString("SHUJIZANSHIBUNENGGOUMAI"), true, 3);
+    return false;
+}
 
 int nowSeconds() {
     return static_cast<int>(MRWLayer::getCurrentTime4Second());
@@ -201,7 +214,7 @@ void MRWBuyBook::httpBookInfo() {
         if (thisFlow != buy->flow)
             return;  // another purchase began since
         buy->bookName = std::move(name);
-        if (wait->tappedAway() || !buy->life.alive())
+        if (wait->tappedAway() || !buy->life.alive() || !priceReadable("httpBookInfo"))
             return;
         ScreenKit::later([thisFlow]() {
             MRWBuyBook* later = MRWBuyBook::GetInstance();
@@ -212,6 +225,8 @@ void MRWBuyBook::httpBookInfo() {
 }
 
 void MRWBuyBook::httpBuyBook() {
+    if (!priceReadable("httpBuyBook"))
+        return;
     sendPurchase(couponAmount > 0);
 }
 
@@ -270,6 +285,8 @@ void MRWBuyBook::gotoLogin() {
 
 MRWLayer* MRWBuyBook::buyBookFirst() {
     if (!canShowConfirm && g_payDialog != nullptr)
+        return nullptr;
+    if (!priceReadable("buyBookFirst"))
         return nullptr;
     MRWLayer* dialog = ScreenKit::popup("showpay", "Pay/csb/whetherToPay.csb");
     if (dialog == nullptr)
@@ -334,6 +351,8 @@ MRWLayer* MRWBuyBook::buyBookFirst() {
 }
 
 MRWLayer* MRWBuyBook::buyBookSecond() {
+    if (!priceReadable("buyBookSecond"))
+        return nullptr;
     MRWLayer* dialog = ScreenKit::popup("IsNotGoToPay", "Pay/csb/isPay.csb");
     if (dialog == nullptr)
         return nullptr;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/App.h"
+#include "app/MoneyRead.h"
 
 namespace PurchaseRules {
 
@@ -166,7 +167,7 @@ std::string vipChannelText(int payType) {
 }
 
 bool offerPayable(int id, int realPrice) {
-    return id != kUnset && realPrice > 0;
+    return id > 0 && realPrice > 0;
 }
 
 std::string chargeChannelText(int payChannel) {
@@ -174,15 +175,15 @@ std::string chargeChannelText(int payChannel) {
 }
 
 std::string bonusText(int couponAmount) {
-    return text("SONG") + std::to_string(couponAmount / kFenPerYuan) + text("YUAN");
+    return text("SONG") + MoneyRead::shortYuan(couponAmount) + text("YUAN");
 }
 
 std::string offerPriceText(int realPrice) {
-    return text("RENMINBI") + std::to_string(realPrice / kFenPerYuan) + text("YUAN");
+    return text("RENMINBI") + MoneyRead::shortYuan(realPrice) + text("YUAN");
 }
 
 std::string wonText(int couponAmount) {
-    return std::to_string(couponAmount / kFenPerYuan) + text("YUAN");
+    return MoneyRead::shortYuan(couponAmount) + text("YUAN");
 }
 
 std::string vipDaysText(long long seconds) {

@@ -74,15 +74,16 @@ std::string vipChannelText(int payType);
 
 // ---- Recharge offers ------------------------------------------------------------------------
 
-/// An offer can be shown, chosen and paid only when the server gave it an id and a price above 0;
-/// an empty position (or one the server left half filled) cannot.
+/// An offer can be shown, chosen and paid only when the server gave it an id above 0 and a price
+/// above 0; an empty position (or one the server left half filled or out of range) cannot.
 bool offerPayable(int id, int realPrice);
 /// The recharge channel text: "wxpay" for 0, "alipay" for 1.
 std::string chargeChannelText(int payChannel);
-/// An offer's bonus line: "送" + whole yuan + "元"; its price line: "人民币" + whole yuan + "元".
+/// An offer's bonus line: "送" + yuan + "元"; its price line: "人民币" + yuan + "元". The yuan
+/// carry only the decimals they need: 3000 -> "30", 999 -> "9.99".
 std::string bonusText(int couponAmount);
 std::string offerPriceText(int realPrice);
-/// The won-red-packet pop-up's text after a recharge: whole yuan + "元".
+/// The won-red-packet pop-up's text after a recharge: yuan as above + "元".
 std::string wonText(int couponAmount);
 
 // ---- Renting and red-packet slots ---------------------------------------------------------------

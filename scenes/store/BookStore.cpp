@@ -158,7 +158,7 @@ bool BookStore::init(SceneInfo* info) {
     if (engine::Node* pages = root->getChildByName("Node_1")) {
         carousel_ = BookStoreCarousel::create(pages, m_storeId, m_visitFrom, index);
         if (carousel_ != nullptr) {
-            carousel_->setHaveData([this] { return haveData(); });
+            carousel_->setHaveData([this] { return haveData() || pageAnswered(); });
             carousel_->setOnBookClick([this](int bookId) {
                 if (bookId >= 1 && m_canClick)
                     gotoBookInfo(bookId);
@@ -265,6 +265,10 @@ bool BookStore::haveData() const {
     return book != nullptr && book->m_bookPrice >= 0 && book->m_bookPrice <= 99999;
 }
 
+bool BookStore::pageAnswered() const {
+    return BookStoreCache::getInstance()->wasAnswered(getCurrentPage());
+}
+
 void BookStore::referUI() {
     const long long n = cacheNumber(kRefreshKey);
     if (n <= 0 || carousel_ == nullptr || carousel_->isMoving())
@@ -280,7 +284,7 @@ void BookStore::onEnterTransitionDidFinish() {
     OperationLog log("onEnterTransitionDidFinish");
     engine::Layer::onEnterTransitionDidFinish();
     Toast::SceneInitToast();
-    if (!haveData() && !pageFailed_) {
+    if (!haveData() && !pageFailed_ && !pageAnswered()) {
         if (engine::Node* overlay = HttpWaiting::getInstance()->newWaitingLayer(-999, nullptr))
             addChild(overlay, 100);
     }

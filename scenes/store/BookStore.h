@@ -48,6 +48,9 @@ public:
 
     /// Whether the current page's first book is known with a price of 0 to 99999 fen.
     bool haveData() const;
+    /// The server answered the current page's request (a page, however broken, or a failure):
+    /// no wait overlay stays up for it.
+    bool pageAnswered() const;
     void back();
     /// Pushes the detail scene of `bookId`, keeping store and page on this scene's record.
     void gotoBookInfo(int bookId);

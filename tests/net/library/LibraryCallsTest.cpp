@@ -10,6 +10,7 @@
 
 #include "LibraryTestSupport.h"
 #include "app/ControlScene.h"
+#include "app/Toast.h"
 #include "data/Book.h"
 #include "data/BookCache.h"
 #include "data/MemberBookFile.h"
@@ -215,12 +216,12 @@ TEST_F(LibraryCallsTest, LibraryAnswerReplacesMapsListsAndCachesAndWritesTheFile
     EXPECT_EQ(content["page"], "0");
     EXPECT_EQ(content["pageSize"], "10000");
 
-    EXPECT_EQ(App::getBuyBookMap(), (std::map<int, int>{{5, 500}, {9, 900}}))
-        << "a missing relation reads as bought; a numeric book id reads as 0 and is skipped";
+    EXPECT_EQ(App::getBuyBookMap(), (std::map<int, int>{{5, 500}, {9, 900}, {10, 1000}}))
+        << "a missing relation reads as bought; a book id written as a number is read too";
     EXPECT_EQ(App::getVipBookMap(), (std::map<int, int>{{6, 600}}));
     EXPECT_EQ(BorrowBook::getInstance()->getBooks(), (Books{{7, 2}}));
     EXPECT_EQ(MyBook::getInstance()->getBooks(),
-              (Books{{5, 500}, {6, 600}, {7, 700}, {8, 800}, {9, 900}}));
+              (Books{{5, 500}, {6, 600}, {7, 700}, {8, 800}, {9, 900}, {10, 1000}}));
     EXPECT_EQ(App::getPlayUrlMap().at(5), "http://x/5.zip");
     EXPECT_EQ(App::getPlayUrlMap().at(7), "");
     Book* cover = BookCache::getInstance()->getBook(5);
@@ -229,17 +230,18 @@ TEST_F(LibraryCallsTest, LibraryAnswerReplacesMapsListsAndCachesAndWritesTheFile
     EXPECT_NE(BookCache::getInstance()->getBook(8), nullptr);
     EXPECT_EQ(reloaded_, 1);
 
-    EXPECT_TRUE(fileBecomes("buyBook/buybook_77.json", "{\"5\":\"500\",\"9\":\"900\"}"));
-    EXPECT_TRUE(fileBecomes("vipBook/vipbook_77.json", "{\"6\":\"600\"}"));
     EXPECT_TRUE(
-        fileBecomes("myBook/mybook_77.json",
-                    "{\"5\":\"500\",\"6\":\"600\",\"7\":\"700\",\"8\":\"800\",\"9\":\"900\"}"));
+        fileBecomes("buyBook/buybook_77.json", "{\"10\":\"1000\",\"5\":\"500\",\"9\":\"900\"}"));
+    EXPECT_TRUE(fileBecomes("vipBook/vipbook_77.json", "{\"6\":\"600\"}"));
+    EXPECT_TRUE(fileBecomes("myBook/mybook_77.json",
+                            "{\"10\":\"1000\",\"5\":\"500\",\"6\":\"600\",\"7\":"
+                            "\"700\",\"8\":\"800\",\"9\":\"900\"}"));
     EXPECT_TRUE(fileBecomes("BorrowBook/BorrowBook_77.json", "{\"7\":\"2\"}"));
 
     // Every book of the library is on the bought tab, rented ones too; the bookshelf tells
     // those apart through BorrowBook.
     MyBook::getInstance()->m_needSort = true;
-    EXPECT_EQ(show(MyBook::getInstance()), (std::vector<int>{9, 8, 7, 6, 5}));
+    EXPECT_EQ(show(MyBook::getInstance()), (std::vector<int>{10, 9, 8, 7, 6, 5}));
     EXPECT_TRUE(BorrowBook::getInstance()->hasBook(7));
 }
 
@@ -314,6 +316,30 @@ TEST_F(LibraryCallsTest, LibraryErrorAnswersAndFailuresKeepTheLibrary) {
     ASSERT_TRUE(settleFailure(failed));
     EXPECT_EQ(App::getBuyBookMap(), (std::map<int, int>{{5, 1}}));
     EXPECT_EQ(reloaded_, 0);
+}
+
+TEST_F(LibraryCallsTest, ALibraryWithAnUnreadableBookIdChangesNothingStoredAndSaysSo) {
+    App::addBuyBook(5, 1);
+    MyBook::getInstance()->addBook(5, 1, true);
+    BorrowBook::getInstance()->addBook(7, 0, true);
+    const char* good = "{\"bookId\":\"6\",\"bookRelationState\":\"1\",\"time\":\"600\"},";
+    const std::string broken[] = {"\"abc\"", "\"\"", "\"-3\"", "\"12abc\"", "\"99999999999\"",
+                                  "0",       "5.5",  "null",   "[6]"};
+    size_t asked = 0;
+    for (const std::string& id : broken) {
+        SCOPED_TRACE(id);
+        Toast::GetInstance()->dropNode();
+        answerLibrary(good + std::string("{\"bookId\":") + id + ",\"bookRelationState\":\"1\"}");
+        http()->httpUserHaveBooks();
+        ASSERT_TRUE(settle(kGateway, ++asked));
+        EXPECT_EQ(App::getBuyBookMap(), (std::map<int, int>{{5, 1}}));
+        EXPECT_EQ(MyBook::getInstance()->getBooks(), (Books{{5, 1}}));
+        EXPECT_TRUE(BorrowBook::getInstance()->hasBook(7));
+        EXPECT_EQ(App::getString("SHUJIAYICHANG"), Toast::GetInstance()->getCurrentText());
+    }
+    EXPECT_EQ(reloaded_, 0) << "the bookshelf is not told of a library that did not change";
+    EXPECT_EQ("{\"5\":\"1\"}", fileText("myBook/mybook_77.json"));
+    EXPECT_EQ("{\"7\":\"0\"}", fileText("BorrowBook/BorrowBook_77.json"));
 }
 
 TEST_F(LibraryCallsTest, BookshelfRightAfterTheLibraryNeverSeesTheOlderFile) {

@@ -14,6 +14,7 @@
 #include "engine/scene/TouchInjector.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "scenes/purchase/PurchaseRules.h"
 #include "scenes/purchase/XZLayer.h"
 
 namespace {
@@ -78,11 +79,58 @@ TEST_F(PurchaseTest, RechargeOffersJoinPricesAndRedPacketsByPosition) {
     EXPECT_EQ(3u, events_.size()) << "no overlay to close without a tag";
 }
 
-TEST_F(PurchaseTest, RefusedRechargeOffersPostNothing) {
-    service_.answer(kChargerPath, R"({"result":false,"data":[{"real_price":1,"id":1}]})");
+TEST_F(PurchaseTest, RefusedOrBrokenRechargeOffersCloseTheOverlayWithAWord) {
+    // A refusal, an HTML error page, an object where the answer belongs: no offers, and the
+    // member waiting on them hears so instead of watching a spinner.
+    const char* answers[] = {R"({"result":false,"data":[{"real_price":1,"id":1}]})",
+                             "<html><body>502 Bad Gateway</body></html>", "[1,2]"};
+    size_t asked = 0;
+    for (const char* answer : answers) {
+        SCOPED_TRACE(answer);
+        events_.clear();
+        Toast::GetInstance()->dropNode();
+        service_.answer(kChargerPath, answer);
+        http()->httpChargerInfo(1100);
+        ASSERT_TRUE(settle(kChargerPath, ++asked));
+        EXPECT_EQ((std::vector<std::pair<std::string, int>>{{"removeHttpWaitingLayer", 1100}}),
+                  events_)
+            << "no \"setNodePrice\": the layer does not open on nothing";
+        EXPECT_EQ(text("CHONGZHIXINXIYICHANG"), toastShown());
+        EXPECT_EQ(nullptr, Charger::getInstance()->getData(0));
+    }
+    // A fetch ahead of time (no overlay) only logs.
+    events_.clear();
+    Toast::GetInstance()->dropNode();
+    http()->httpChargerInfo(-999);
+    ASSERT_TRUE(settle(kChargerPath, ++asked));
+    EXPECT_TRUE(events_.empty());
+    EXPECT_EQ("", toastShown());
+}
+
+TEST_F(PurchaseTest, RechargeOffersOutOfRangeAreNeitherShownNorPaid) {
+    // Offers come in whole yuan with an id above 0; a bonus is whole yuan or none.
+    service_.answer(kChargerPath, R"({"result":true,
+        "Coupon":[{"coupon_amount":5,"coupon_id":301},{"coupon_amount":0.01,"coupon_id":302},
+                  {"coupon_amount":0,"coupon_id":303}],
+        "data":[{"real_price":30,"id":1},{"real_price":50,"id":2},{"real_price":9.99,"id":3},
+                {"real_price":0.01,"id":4},{"real_price":100,"id":0},{"real_price":100,"id":-1},
+                {"real_price":-30,"id":7},{"real_price":"30","id":8},{"real_price":1e9,"id":9},
+                {"real_price":10000,"id":10}]})");
     http()->httpChargerInfo(1100);
     ASSERT_TRUE(settle(kChargerPath));
-    EXPECT_TRUE(events_.empty());
+    Charger* charger = Charger::getInstance();
+    const bool payable[] = {true, false, false, false, false, false, false, false, false, true};
+    for (int i = 0; i < 10; ++i) {
+        ChargeData* offer = charger->getData(i);
+        ASSERT_NE(nullptr, offer) << i;
+        EXPECT_EQ(payable[i], PurchaseRules::offerPayable(offer->id, offer->realPrice)) << i;
+    }
+    EXPECT_EQ(500, charger->getData(0)->couponAmount);
+    EXPECT_EQ(1000000, charger->getData(9)->realPrice);
+    EXPECT_EQ(text("CHONGZHIXINXIYICHANG"), toastShown());
+    EXPECT_EQ((std::vector<std::pair<std::string, int>>{{"setNodePrice", -1},
+                                                        {"removeHttpWaitingLayer", 1100}}),
+              events_);
 }
 
 TEST_F(PurchaseTest, VipCheckStoresTheMembershipOrClearsIt) {
@@ -135,7 +183,13 @@ TEST_F(VipHintTest, FillsTheReminderFiguresTheCardOffersAndTheBalance) {
         "cardTypeInfo":[
           {"androidPrice":19800,"cardName":"年卡","cardType":3,"abelType":1,
            "cardTypeName":"365天","cardAbelType":1,"cardTime":365},
-          {"androidPrice":"3000","cardName":"月卡","cardType":1,"cardTypeName":"30天"}]}})");
+          {"androidPrice":"3000","cardName":"月卡","cardType":1,"cardTypeName":"30天"},
+          {"androidPrice":-290,"cardName":"周卡","cardType":2},
+          {"cardName":"日卡","cardType":4},
+          {"androidPrice":990,"cardName":"季卡"},
+          {"androidPrice":990,"cardName":"季卡","cardType":-999},
+          {"androidPrice":1e12,"cardName":"贵卡","cardType":5},
+          {"androidPrice":990,"cardName":"半年卡","cardType":6,"cardTypeName":"180天"}]}})");
     http()->httpVipHint_VipType(12345, 1100);
     ASSERT_TRUE(settle(kGatewayPath));
 
@@ -149,15 +203,20 @@ TEST_F(VipHintTest, FillsTheReminderFiguresTheCardOffersAndTheBalance) {
     // A whole "money" is still yuan.
     EXPECT_EQ(2500, User::getInstance()->getMoney());
 
+    // Only cards with a price in fen above 0 and a card type to send are offered; the others are
+    // left out with a word.
     std::vector<VipTypeData*> cards = BuyVip::getInstance()->getCards();
     ASSERT_EQ(2u, cards.size());
+    EXPECT_EQ(text("HUIYUANKAYICHANG"), toastShown());
     EXPECT_EQ(19800, cards[0]->price);
     EXPECT_EQ("年卡", cards[0]->cardName);
     EXPECT_EQ("365天", cards[0]->cardTypeName);
     EXPECT_EQ(3, cards[0]->cardType);
     EXPECT_EQ(1, cards[0]->abelType);
     EXPECT_EQ(1, cards[0]->badge);
-    EXPECT_EQ(-999, cards[1]->price);
+    EXPECT_EQ(990, cards[1]->price);
+    EXPECT_EQ(6, cards[1]->cardType);
+    EXPECT_EQ("半年卡", cards[1]->cardName);
     EXPECT_EQ(-999, cards[1]->abelType);
     EXPECT_EQ(-999, cards[1]->badge);
 
@@ -194,12 +253,31 @@ TEST_F(VipHintTest, RefusedHintStillClosesTheOverlayAndKeepsEverything) {
     EXPECT_EQ((std::vector<std::pair<std::string, int>>{{"showVIPRenew", 0}}), events_);
 }
 
-TEST_F(VipHintTest, UnreachableHintToastsTheNetworkFault) {
+TEST_F(VipHintTest, UnreachableHintToastsTheNetworkFaultAndClosesTheOverlay) {
     unreachable();
     http()->httpVipHint_VipType(0, 1100);
-    ASSERT_TRUE(pumpUntil([] { return !toastShown().empty(); }));
+    ASSERT_TRUE(pumpUntil([this] { return !toastShown().empty() && !events_.empty(); }));
     EXPECT_EQ(text("NETEXCEPTION"), toastShown());
-    EXPECT_TRUE(events_.empty());
+    EXPECT_EQ((std::vector<std::pair<std::string, int>>{{"removeHttpWaitingLayer", 1100}}),
+              events_);
+}
+
+TEST_F(VipHintTest, CardsThatAreNoListOrAnUnreadableAnswerSaySoAndKeepTheOffers) {
+    BuyVip::getInstance()->addData(VipTypeData::create());
+    const char* answers[] = {R"({"status":1,"data":{"cardTypeInfo":{"androidPrice":990}}})",
+                             "<html>500</html>"};
+    size_t asked = 0;
+    for (const char* answer : answers) {
+        SCOPED_TRACE(answer);
+        events_.clear();
+        Toast::GetInstance()->dropNode();
+        service_.answer(kGatewayPath, answer);
+        http()->httpVipHint_VipType(0, 1100);
+        ASSERT_TRUE(settle(kGatewayPath, ++asked));
+        EXPECT_EQ(text("HUIYUANKAYICHANG"), toastShown());
+        EXPECT_EQ("removeHttpWaitingLayer", events_.at(0).first);
+        EXPECT_EQ(1u, BuyVip::getInstance()->getCardCount());
+    }
 }
 
 class PayVipTest : public VipHintTest {};

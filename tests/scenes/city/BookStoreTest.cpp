@@ -93,18 +93,18 @@ TEST_F(BookStoreTest, AnIndexOutsideZeroToAThousandOpensTheFirstPage) {
     }
 }
 
-TEST_F(BookStoreTest, TheWaitOverlayStandsUntilTheCurrentPageHasItsBooks) {
-    // A store without books: its pages stay empty and the overlay stays until a tap takes it.
+TEST_F(BookStoreTest, TheWaitOverlayStandsUntilTheCurrentPageIsAnswered) {
+    // A store without books: its pages stay empty, the overlay goes once the answer is in and
+    // the store says it has no books yet.
     service().answer(pagePath(), storePage(0, 500, 0));
     openCastleStore();
+    EXPECT_TRUE(ui().toastShows(App::getString("ZHELIZANSHIHAIMEIYOUSHU")));
     ASSERT_TRUE(ui().drain());
     EXPECT_FALSE(store()->haveData());
-    EXPECT_TRUE(ui().waiting());
+    EXPECT_FALSE(ui().waiting()) << "no spinner over an empty carriage";
     EXPECT_FALSE(ui().visible("FileNode_5/FileNode_1")) << "a slot without a book is hidden";
     EXPECT_TRUE(store()->getCarousel()->getPageDots()->getChildren().empty());
     ui().snap("empty-store");
-    ASSERT_TRUE(ui().tap("wait/Image_1"));
-    EXPECT_FALSE(ui().waiting());
 
     // With books the refill that finds them closes the overlay.
     ASSERT_TRUE(ui().open(IndexScene));
@@ -118,6 +118,30 @@ TEST_F(BookStoreTest, TheWaitOverlayStandsUntilTheCurrentPageHasItsBooks) {
     EXPECT_TRUE(ui().visible("FileNode_5/FileNode_1/Tarnwick_new_736h_5"));
     EXPECT_FALSE(ui().visible("FileNode_5/FileNode_2/Tarnwick_new_736h_5"));
     ui().snap("first-page");
+}
+
+TEST_F(BookStoreTest, BooksWithoutAReadablePriceShowTheirCoversUnpricedAndNoSpinnerStays) {
+    // Prices no shop can take; only an exact 0 is free. The fifth book has no id at all.
+    service().answer(pagePath(), R"({"code":0,"totalCount":6,"data":[
+        {"bookId":501,"bookPrice":"NaN","bookName":"a"},
+        {"bookId":502,"bookPrice":-2.5,"bookName":"b"},
+        {"bookId":503,"bookPrice":0.004,"bookName":"c"},
+        {"bookId":504,"bookName":"d"},
+        {"bookId":"x","bookPrice":1.0,"bookName":"e"},
+        {"bookId":506,"bookPrice":0,"bookName":"f"}]})");
+    openCastleStore();
+    EXPECT_TRUE(ui().toastShows(App::getString("SHUJUYICHANG")))
+        << "a page with a book left out says it is not whole";
+    settle();
+    EXPECT_FALSE(ui().waiting()) << "the answer is in: nothing left to wait for";
+    const std::string unknown = App::getString("UNKNOEPRICE");
+    EXPECT_EQ(unknown, ui().text("FileNode_5/FileNode_1/Text_9"));
+    EXPECT_EQ(unknown, ui().text("FileNode_5/FileNode_2/Text_9"));
+    EXPECT_EQ(unknown, ui().text("FileNode_5/FileNode_3/Text_9")) << "0.004 yuan is not free";
+    EXPECT_EQ(unknown, ui().text("FileNode_5/FileNode_4/Text_9"));
+    EXPECT_FALSE(ui().visible("FileNode_5/FileNode_1_0")) << "the place without a book";
+    EXPECT_EQ(App::getString("STR_FREE"), ui().text("FileNode_5/FileNode_2_0/Text_9"));
+    ui().snap("unpriced-books");
 }
 
 TEST_F(BookStoreTest, AStoreThatAnswersAnErrorClosesItsOverlayAndSaysSoWhateverTheStore) {
