@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CatalogueTestSupport.h"
+#include "app/MoneyRead.h"
 #include "data/Book.h"
 #include "data/CityButtonInfo.h"
 #include "data/MRWBuyBook.h"
@@ -239,9 +240,12 @@ TEST_F(CatalogueCallsTest, StorePageFailuresTellTheUserAndCloseTheWaitLayer) {
         int status;
         const char* toast;
     };
-    for (const Case& c : {Case{"code 1", R"({"code":1})", 200, "SHUJUYICHANG"},
-                          Case{"not an object", "\"text\"", 200, "SHUJUYICHANG"},
-                          Case{"server error", "", 503, "NETEXCEPTION"}}) {
+    for (const Case& c :
+         {Case{"code 1", R"({"code":1})", 200, "SHUJUYICHANG"},
+          Case{"not an object", "\"text\"", 200, "SHUJUYICHANG"},
+          Case{"no list of books", R"({"code":0,"data":{"bookId":1}})", 200, "SHUJUYICHANG"},
+          Case{"an HTML error page", "<html>502</html>", 200, "SHUJUYICHANG"},
+          Case{"server error", "", 503, "NETEXCEPTION"}}) {
         SCOPED_TRACE(c.name);
         Toast::GetInstance()->dropNode();
         events_.clear();
@@ -313,6 +317,37 @@ TEST_F(CatalogueCallsTest, BookInformationStoresTheRecordAndThePurchasePrice) {
     EXPECT_EQ(book->m_score, 4);
     EXPECT_NE(readAll(writable_ + "book/77.json").find("\"m_content\":\"介绍\""),
               std::string::npos);
+}
+
+TEST_F(CatalogueCallsTest, ABookPriceTheAppCannotReadIsNeverThePurchasePrice) {
+    Book* held = Book::create();
+    held->m_bookId = 78;
+    held->m_bookPrice = 1250;
+    BookCache::getInstance()->addBook(held);
+    size_t asked = 0;
+    for (const char* price :
+         {"", R"(,"bookPrice":"NaN")", R"(,"bookPrice":"2.00")", R"(,"bookPrice":-2.0)",
+          R"(,"bookPrice":0.004)", R"(,"bookPrice":1e300)", R"(,"bookPrice":null)"}) {
+        SCOPED_TRACE(price);
+        answer(
+            "store/book/78",
+            std::string(R"({"code":0,"data":{"bookId":78,"bookName":"拼图乐园")") + price + "}}");
+        MRWBuyBook::GetInstance()->price = 990;
+        http()->httpBookInfo(78, {});
+        waitHandled(++asked);
+        EXPECT_EQ(MoneyRead::kUnreadable, MRWBuyBook::GetInstance()->price);
+        EXPECT_EQ(1250, BookCache::getInstance()->getBook(78)->m_bookPrice)
+            << "the price read before is kept, not replaced by nothing";
+    }
+    // Whole yuan and money rounding.
+    for (const auto& [price, fen] :
+         {std::pair<const char*, int>{"12", 1200}, {"12.345", 1235}, {"0", 0}, {"0.005", 1}}) {
+        answer("store/book/78",
+               std::string(R"({"code":0,"data":{"bookId":78,"bookPrice":)") + price + "}}");
+        http()->httpBookInfo(78, {});
+        waitHandled(++asked);
+        EXPECT_EQ(fen, MRWBuyBook::GetInstance()->price) << price;
+    }
 }
 
 TEST_F(CatalogueCallsTest, BookScoreIsTruncatedAndDefaultsToFour) {

@@ -118,6 +118,22 @@ TEST_F(RedPacketTest, AnswerReplacesTheListWithTheUsableRedPackets) {
     EXPECT_EQ(0u, request.params.count("resource"));
 }
 
+TEST_F(RedPacketTest, RedPacketsOutOfRangeAreLeftOutWithAWord) {
+    // Nothing (0), less than nothing, a million yuan, a text, and ids that name no red packet.
+    bool called = fetch(R"({"result":true,"data":[
+        {"coupon_id":21,"coupon_amount":0.0},{"coupon_id":22,"coupon_amount":-5.0},
+        {"coupon_id":23,"coupon_amount":1000000.00},{"coupon_id":24,"coupon_amount":"5.0"},
+        {"coupon_id":0,"coupon_amount":5.0},{"coupon_id":-1,"coupon_amount":5.0},
+        {"coupon_id":"26","coupon_amount":5.0},{"coupon_id":27,"coupon_amount":0.004},
+        {"coupon_id":28,"coupon_amount":999.99}]})");
+    EXPECT_TRUE(called);
+    std::vector<MRWStructMap> packets = App::getRedPackets();
+    ASSERT_EQ(1u, packets.size());
+    EXPECT_EQ(28, MRWStruct::getMapInt64(packets[0], "coupon_id", 0));
+    EXPECT_EQ(99999, MRWStruct::getMapInt64(packets[0], "coupon_amount", 0));
+    EXPECT_EQ(text("HONGBAOSHUJUYICHANG"), toastShown());
+}
+
 TEST_F(RedPacketTest, AnswerWithoutAListEmptiesItAndKeepsTheCount) {
     EXPECT_FALSE(fetch(R"({"result":true,"expiring_coupon_count":3})"));
     EXPECT_TRUE(App::getRedPackets().empty());

@@ -201,6 +201,30 @@ TEST_F(DetailPage, TheRedPacketHintNamesTheBestPacketOnlyForAKnownUnboughtPrice)
     App::setRedPackets({});
 }
 
+TEST_F(DetailPage, ABookBoughtOnThePageLosesItsRedPacketHint) {
+    MRWStructMap packet;
+    packet["coupon_id"] = MRWStruct(1, "", nullptr);
+    packet["coupon_amount"] = MRWStruct(500, "", nullptr);
+    packet["coupon_expire_time"] = MRWStruct(-999, "2027-01-01", nullptr);
+    App::setRedPackets({packet});
+    answerComments(0, 0);
+    answerRelation(0);
+    answerBook(940, "晚安小星星", "10.0");
+    ASSERT_TRUE(openPage(940));
+    relation(940);
+    settle();
+    ASSERT_TRUE(ui().visible("dikou")) << "an unbought book shows what a red packet takes off";
+
+    // The purchase's completion, as the pay dialog's purchase runs it.
+    ui().postEvent("pay");
+    settle();
+    EXPECT_TRUE(ui().visible("Image_4")) << "the page shows the book as bought";
+    EXPECT_FALSE(ui().visible("dikou")) << "no red-packet line beside the bought mark";
+    EXPECT_FALSE(ui().visible("Image_21"));
+    ui().snap("bought-without-hint");
+    App::setRedPackets({});
+}
+
 TEST_F(DetailPage, TheCommentTabShowsTheStoredCommentsNotTheServersTotal) {
     answerRelation(0);
     answerBook(990, "森林音乐会", "8.8");

@@ -210,13 +210,18 @@ TEST_F(PurchaseRulesTest, OnlyRechargeOffersWithAnIdAndAPriceArePayable) {
         bool payable;
     };
     const std::vector<Case> cases = {
-        {7, 3000, true}, {-999, 3000, false}, {7, -999, false}, {7, 0, false}, {-999, -999, false},
+        {7, 3000, true},     {-999, 3000, false}, {7, -999, false},  {7, 0, false},
+        {-999, -999, false}, {0, 3000, false},    {-1, 3000, false}, {7, -3000, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.payable, offerPayable(c.id, c.realPrice)) << c.id << " " << c.realPrice;
     EXPECT_EQ(s("SONG") + "5" + s("YUAN"), bonusText(500));
     EXPECT_EQ(s("RENMINBI") + "30" + s("YUAN"), offerPriceText(3000));
     EXPECT_EQ("5" + s("YUAN"), wonText(500));
+    // An amount with fen shows them, rather than a yuan less.
+    EXPECT_EQ(s("RENMINBI") + "9.99" + s("YUAN"), offerPriceText(999));
+    EXPECT_EQ(s("SONG") + "0.01" + s("YUAN"), bonusText(1));
+    EXPECT_EQ("2.5" + s("YUAN"), wonText(250));
 }
 
 TEST_F(PurchaseRulesTest, RentDaysAndRedPacketSlotsReadAsShown) {
