@@ -251,10 +251,8 @@ void takeLibrary(HttpData* task, const LibraryAnswer& answer) {
     for (const auto& element : list->GetArray()) {
         entries.push_back(readEntry(element));
         if (entries.back().bookId <= 0) {
-            App::log(std::string(answer.call) +
-                         ": an entry without a readable book id; the "
-                         "library is kept",
-                     static_cast<long long>(entries.size() - 1));
+            const std::string what = ": no readable book id in the entry; the library is kept";
+            App::log(answer.call + what, static_cast<long long>(entries.size() - 1));
             ServerApi::toast("SHUJIAYICHANG");
             return;
         }
