@@ -1,6 +1,7 @@
 #include "engine/base/JsonParse.h"
 
-#include <rapidjson/encodedstream.h>
+#include <cstring>
+
 #include <rapidjson/error/en.h>
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
@@ -58,18 +59,44 @@ private:
     bool tooDeep_ = false;
 };
 
+bool isJsonSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// A whole UTF-8 byte-order mark is skipped; a part of one is left for the reader to refuse.
+size_t byteOrderMarkLength(const char* text, size_t size) {
+    return size >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
+}
+
+// Reads one value from the buffer's whole length: the reader stops after the root value and the
+// rest must be white space only. RapidJSON's own end test reads a NUL byte as the end of the
+// text, which would let "1\0garbage" through.
 template <unsigned flags>
 rapidjson::ParseResult read(rapidjson::Document& doc, const char* text, size_t size,
                             bool& tooDeep) {
     rapidjson::ParseResult result;
+    const size_t start = byteOrderMarkLength(text, size);
     auto generate = [&](rapidjson::Document& target) {
-        rapidjson::MemoryStream bytes(text, size);
-        rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> input(bytes);
+        rapidjson::MemoryStream bytes(text + start, size - start);
         DepthLimit handler(target, kJsonMaxDepth);
         rapidjson::Reader reader;
-        result = reader.Parse<flags | rapidjson::kParseIterativeFlag>(input, handler);
+        result =
+            reader
+                .Parse<flags | rapidjson::kParseIterativeFlag | rapidjson::kParseStopWhenDoneFlag>(
+                    bytes, handler);
         tooDeep = handler.tooDeep();
-        return !result.IsError();
+        if (result.IsError()) {
+            result.Set(result.Code(), result.Offset() + start);
+            return false;
+        }
+        size_t end = start + bytes.Tell();
+        while (end < size && isJsonSpace(text[end]))
+            ++end;
+        if (end != size) {
+            result.Set(rapidjson::kParseErrorDocumentRootNotSingular, end);
+            return false;
+        }
+        return true;
     };
     doc.Populate(generate);
     return result;

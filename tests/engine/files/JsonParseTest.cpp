@@ -80,6 +80,15 @@ TEST(JsonParse, MalformedTextSaysWhatAndWhere) {
         {"[1,]", false, "Invalid value.", 3},
         {"{} x", false, "The document root must not be followed by other values.", 3},
         {"[\"\xff\"]", true, "Invalid encoding in string.", 2},
+        {"01", false, "The document root must not be followed by other values.", 1},
+        {"[-01]", false, "Missing a comma or ']' after an array element.", 3},
+        {"2.", false, "Miss fraction part in number.", 2},
+        {"[1e]", false, "Miss exponent in number.", 3},
+        {"[\"a\x01\"]", false, "Invalid escape character in string.", 3},
+        {"[\"a\tb\"]", false, "Invalid escape character in string.", 3},
+        {"{\"a\":1}}", false, "The document root must not be followed by other values.", 7},
+        {"[1] [2]", false, "The document root must not be followed by other values.", 4},
+        {"\xEF\xBB\xBF{} x", false, "The document root must not be followed by other values.", 6},
     };
     for (const Case& c : cases) {
         rapidjson::Document doc;
@@ -95,6 +104,42 @@ TEST(JsonParse, MalformedTextSaysWhatAndWhere) {
     ASSERT_TRUE(parseJson(doc, std::string(R"({"a":[1,2.5,"x",true,null,{"b":-3}]})")));
     EXPECT_EQ(doc["a"][5]["b"].GetInt(), -3);
     EXPECT_EQ(doc["a"][1].GetDouble(), 2.5);
+}
+
+// The reader takes the text's length, not its first NUL byte, and only a whole byte-order mark.
+TEST(JsonParse, TheWholeBufferIsReadToItsLength) {
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* reason;
+        size_t offset;
+    };
+    using namespace std::string_literals;
+    const Case cases[] = {
+        {"a number and a NUL", "1\0"s, "The document root must not be followed by other values.",
+         1},
+        {"an object, a NUL and more", "{}\0{\"a\":1}"s,
+         "The document root must not be followed by other values.", 2},
+        {"a NUL inside an array", "[1\0]"s, "Missing a comma or ']' after an array element.", 2},
+        {"a NUL before the text", "\0{}"s, "The document is empty.", 0},
+        {"one byte of a byte-order mark", "\xEF{}", "Invalid value.", 0},
+        {"two bytes of a byte-order mark", "\xEF\xBB{}", "Invalid value.", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rapidjson::Document doc;
+        JsonError error;
+        EXPECT_FALSE(parseJson(doc, c.text, &error));
+        EXPECT_TRUE(doc.IsNull());
+        EXPECT_EQ(error.reason, c.reason);
+        EXPECT_EQ(error.offset, c.offset);
+    }
+    rapidjson::Document doc;
+    ASSERT_TRUE(parseJson(doc, std::string("\xEF\xBB\xBF{\"a\":2} \r\n\t")))
+        << "a whole byte-order mark and white space after the value are taken";
+    EXPECT_EQ(doc["a"].GetInt(), 2);
+    ASSERT_TRUE(parseJson(doc, "[\"a\\u0000b\"]"s)) << "an escaped NUL is text";
+    EXPECT_EQ(doc[0].GetStringLength(), 3u);
 }
 
 }  // namespace

@@ -9,8 +9,16 @@ import java.util.Map;
  * The little JSON the host needs: the native side's request texts in, reply texts and the call
  * log out. Objects read as insertion-ordered maps, arrays as lists, integral numbers as Long,
  * other numbers as Double; JSON null reads as Java null. Non-ASCII text is written as it is.
+ *
+ * The reader takes JSON as the standard writes it and nothing else (no leading zeros, no "2.",
+ * no raw control characters in strings, only the four JSON white-space characters, one value),
+ * and refuses arrays and objects nested deeper than {@link #MAX_DEPTH}, so a hostile answer
+ * cannot run the thread out of stack.
  */
 final class Json {
+    /** The deepest nesting of arrays and objects read; the native side reads as deep. */
+    static final int MAX_DEPTH = 256;
+
     private Json() {}
 
     /** Thrown for text that is not JSON. */
@@ -145,11 +153,16 @@ final class Json {
     private static final class Parser {
         final String text;
         int pos;
+        int depth;
 
         Parser(String text) { this.text = text; }
 
         void skipSpace() {
-            while (pos < text.length() && Character.isWhitespace(text.charAt(pos))) {
+            while (pos < text.length()) {
+                char c = text.charAt(pos);
+                if (c != ' ' && c != '\t' && c != '\n' && c != '\r') {
+                    return;
+                }
                 pos++;
             }
         }
@@ -161,8 +174,10 @@ final class Json {
             char c = text.charAt(pos);
             switch (c) {
                 case '{':
+                    enter();
                     return object();
                 case '[':
+                    enter();
                     return array();
                 case '"':
                     return string();
@@ -180,6 +195,13 @@ final class Json {
             }
         }
 
+        void enter() throws ParseError {
+            if (depth >= MAX_DEPTH) {
+                throw new ParseError("nested deeper than " + MAX_DEPTH + " levels", pos);
+            }
+            depth++;
+        }
+
         Object literal(String word, Object value) throws ParseError {
             if (!text.startsWith(word, pos)) {
                 throw new ParseError("bad literal", pos);
@@ -194,6 +216,7 @@ final class Json {
             skipSpace();
             if (pos < text.length() && text.charAt(pos) == '}') {
                 pos++;
+                depth--;
                 return members;
             }
             while (true) {
@@ -212,6 +235,7 @@ final class Json {
                     continue;
                 }
                 expect('}');
+                depth--;
                 return members;
             }
         }
@@ -222,6 +246,7 @@ final class Json {
             skipSpace();
             if (pos < text.length() && text.charAt(pos) == ']') {
                 pos++;
+                depth--;
                 return items;
             }
             while (true) {
@@ -233,6 +258,7 @@ final class Json {
                     continue;
                 }
                 expect(']');
+                depth--;
                 return items;
             }
         }
@@ -251,6 +277,9 @@ final class Json {
                 char c = text.charAt(pos++);
                 if (c == '"') {
                     return out.toString();
+                }
+                if (c < 0x20) {
+                    throw new ParseError("control character in a string", pos - 1);
                 }
                 if (c != '\\') {
                     out.append(c);
@@ -286,15 +315,7 @@ final class Json {
                         out.append('\t');
                         break;
                     case 'u':
-                        if (pos + 4 > text.length()) {
-                            throw new ParseError("short escape", pos);
-                        }
-                        try {
-                            out.append((char) Integer.parseInt(text.substring(pos, pos + 4), 16));
-                        } catch (NumberFormatException ex) {
-                            throw new ParseError("bad escape", pos);
-                        }
-                        pos += 4;
+                        out.append(unicodeEscape());
                         break;
                     default:
                         throw new ParseError("bad escape", pos);
@@ -303,36 +324,67 @@ final class Json {
             throw new ParseError("unterminated string", pos);
         }
 
+        // Exactly four ASCII hexadecimal digits (Integer.parseInt would also take a sign).
+        char unicodeEscape() throws ParseError {
+            int code = 0;
+            for (int i = 0; i < 4; i++) {
+                char c = pos < text.length() ? text.charAt(pos) : 'x';
+                int digit = c < 128 ? Character.digit(c, 16) : -1;
+                if (digit < 0) {
+                    throw new ParseError("bad escape", pos);
+                }
+                code = code * 16 + digit;
+                pos++;
+            }
+            return (char) code;
+        }
+
+        // The standard's number: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
         Object number() throws ParseError {
             int start = pos;
             if (text.charAt(pos) == '-') {
                 pos++;
             }
+            if (pos < text.length() && text.charAt(pos) == '0') {
+                pos++;
+            } else if (digits() == 0) {
+                throw new ParseError("bad number", start);
+            }
             boolean integral = true;
-            while (pos < text.length()) {
-                char c = text.charAt(pos);
-                if (c >= '0' && c <= '9') {
-                    pos++;
-                } else if (c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-') {
-                    integral = false;
-                    pos++;
-                } else {
-                    break;
+            if (pos < text.length() && text.charAt(pos) == '.') {
+                pos++;
+                integral = false;
+                if (digits() == 0) {
+                    throw new ParseError("no digits after the point", start);
                 }
             }
-            String digits = text.substring(start, pos);
-            try {
-                if (integral) {
-                    return Long.parseLong(digits);
+            if (pos < text.length() && (text.charAt(pos) == 'e' || text.charAt(pos) == 'E')) {
+                pos++;
+                integral = false;
+                if (pos < text.length() && (text.charAt(pos) == '+' || text.charAt(pos) == '-')) {
+                    pos++;
                 }
-                return Double.parseDouble(digits);
-            } catch (NumberFormatException e) {
+                if (digits() == 0) {
+                    throw new ParseError("no digits in the exponent", start);
+                }
+            }
+            String number = text.substring(start, pos);
+            if (integral) {
                 try {
-                    return Double.parseDouble(digits);
-                } catch (NumberFormatException e2) {
-                    throw new ParseError("bad number", start);
+                    return Long.parseLong(number);
+                } catch (NumberFormatException e) {
+                    // beyond 64 bits: read as a double below
                 }
             }
+            return Double.parseDouble(number);
+        }
+
+        private int digits() {
+            int start = pos;
+            while (pos < text.length() && text.charAt(pos) >= '0' && text.charAt(pos) <= '9') {
+                pos++;
+            }
+            return pos - start;
         }
     }
 }
