@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace {
@@ -82,6 +83,24 @@ void maskName(std::string& text, const std::string& name) {
     }
 }
 
+// A plain decimal: digits, then at most one point followed by digits.
+bool isPlainDecimal(const std::string& text) {
+    size_t at = 0;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9')
+        ++at;
+    if (at == 0)
+        return false;
+    if (at == text.size())
+        return true;
+    if (text[at] != '.' || at + 1 == text.size())
+        return false;
+    for (++at; at < text.size(); ++at) {
+        if (text[at] < '0' || text[at] > '9')
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 namespace ServerApi {
@@ -91,6 +110,27 @@ std::string maskSecrets(const std::string& text) {
     for (const char* name : kSecretNames)
         maskName(masked, name);
     return masked;
+}
+
+bool readBalanceFen(const rapidjson::Value& value, const char* key, int& fen, bool numberOnly) {
+    if (!value.IsObject())
+        return false;
+    auto found = value.FindMember(key);
+    if (found == value.MemberEnd())
+        return false;
+    double yuan = -1;
+    if (found->value.IsNumber()) {
+        yuan = found->value.GetDouble();
+    } else if (found->value.IsString() && !numberOnly) {
+        const std::string text(found->value.GetString(), found->value.GetStringLength());
+        if (!isPlainDecimal(text) || text.size() > 32)
+            return false;
+        yuan = std::strtod(text.c_str(), nullptr);
+    }
+    if (!std::isfinite(yuan) || yuan < 0 || yuan * 100 > kMaxBalanceFen + 0.5)
+        return false;
+    fen = yuanToFen(yuan);
+    return true;
 }
 
 int yuanToFen(double yuan) {

@@ -3,7 +3,6 @@
 #include "app/JsonRead.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <thread>
 
 #include <rapidjson/document.h>
@@ -12,6 +11,7 @@
 #include "app/AppClock.h"
 #include "app/CrossPlatform.h"
 #include "app/ServerValues.h"
+#include "app/Toast.h"
 #include "data/MRWVisitor.h"
 #include "data/User.h"
 #include "engine/base/Scheduler.h"
@@ -25,13 +25,19 @@ std::string bindingOrZero(const std::string& id) {
     return id.empty() ? "0" : id;
 }
 
-// The balance comes as a decimal yuan text; a JSON number is taken as well.
-int balanceInFen(const rapidjson::Document& doc) {
-    auto found = doc.FindMember("balanceAmount");
-    if (found != doc.MemberEnd() && found->value.IsNumber())
-        return ServerApi::yuanToFen(found->value.GetDouble());
-    const std::string text = JsonRead::getStringForJson("0", doc, "balanceAmount");
-    return ServerApi::yuanToFen(std::strtod(text.c_str(), nullptr));
+// The member id must be a whole JSON number above 0 that fits the id's 32 bits; the host writes
+// it as a number, so a text, a fraction or anything larger is a broken reply.
+int memberIdOf(const rapidjson::Document& doc) {
+    auto found = doc.FindMember("memberId");
+    if (found == doc.MemberEnd() || !found->value.IsInt() || found->value.GetInt() <= 0)
+        return 0;
+    return found->value.GetInt();
+}
+
+void refuse(const std::string& why, const std::string& reply) {
+    App::log("LoginControl: log-in result not taken (" + why +
+             "): " + ServerApi::maskSecrets(reply));
+    Toast::create(App::getString("DENGLUSHIBAI"), true, 3);
 }
 
 }  // namespace
@@ -63,11 +69,22 @@ std::function<void(std::string)> LoginControl::sceneLoginCallback() {
 
 void LoginControl::LoginCallback(std::string json) {
     rapidjson::Document doc;
-    if (!JsonRead::getJsonObject4Json(doc, json))
+    if (!JsonRead::getJsonObject4Json(doc, json)) {
+        refuse("not a JSON object", json);
         return;
-    const int memberId = JsonRead::getIntForJson(-999, doc, "memberId");
-    if (memberId <= 0)
+    }
+    const int memberId = memberIdOf(doc);
+    if (memberId <= 0) {
+        refuse("no readable member id", json);
         return;
+    }
+    int balance = ServerApi::kBalanceUnknown;
+    if (!ServerApi::readBalanceFen(doc, "balanceAmount", balance)) {
+        // The member is who the service says; only the amount is unknown until the service
+        // states it again (the parents' centre and the pay dialogs ask for it).
+        App::log("LoginControl: the log-in result's balance is unreadable; no amount is held");
+        Toast::create(App::getString("YUEZANSHIWUFADUQU"), true, 3);
+    }
     const std::string beijing = App::getString("BEIJING");
     MRWVisitor::getInstance()->setVisitorMode(false);
     User* user = User::getInstance();
@@ -76,7 +93,7 @@ void LoginControl::LoginCallback(std::string json) {
         ->setUserProvince(JsonRead::getStringForJson(beijing, doc, "memberProvince"))
         ->setSex(JsonRead::getIntForJson(0, doc, "memberSex"))
         ->setUserAccount(JsonRead::getStringForJson("", doc, "memberName"))
-        ->setMoney(balanceInFen(doc))
+        ->setMoney(balance)
         ->setQqBind(bindingOrZero(JsonRead::getStringForJson("", doc, "qq")))
         ->setWeixinBind(bindingOrZero(JsonRead::getStringForJson("", doc, "weixin")))
         ->setSinaBind(bindingOrZero(JsonRead::getStringForJson("", doc, "sina")));

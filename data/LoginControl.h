@@ -18,9 +18,11 @@ public:
     /// Empty callbacks are not registered.
     void Login(std::function<void(std::string)> onSuccess,
                std::function<void(std::string)> onFailure);
-    /// Applies the host's log-in result JSON: with a "memberId" above 0, guest mode ends, `User`
-    /// takes the member's values (empty bindings as "0"), the member's lists are reloaded and,
-    /// 1000 ms later, "referBookOver" is posted. Anything else changes nothing.
+    /// Applies the host's log-in result JSON: with a "memberId" that is a whole number from 1 to
+    /// 2^31-1, guest mode ends, `User` takes the member's values (empty bindings as "0"), the
+    /// member's lists are reloaded and, 1000 ms later, "referBookOver" is posted. A balance that
+    /// `ServerApi::readBalanceFen` cannot read is held as `kBalanceUnknown`, with a toast. Any
+    /// other reply changes nothing, and says so in a toast ("DENGLUSHIBAI") and a log line.
     void LoginCallback(std::string json);
     /// The full log-out (the log-out reset, then guest mode); the live log-out does not use it.
     void Logout();

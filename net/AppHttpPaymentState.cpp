@@ -54,6 +54,14 @@ void AppHttp::askVipPaid(bool wasVip, const std::string& endBefore,
 
 void AppHttp::askRechargeCredited(int balanceBefore, const OutcomeCallback& onOutcome) {
     App::log("AppHttp: asking the service whether the recharge was credited");
+    if (balanceBefore < 0) {
+        // The balance before the payment was never read: no balance now can show a credit.
+        App::log("AppHttp: the balance before the recharge is unknown; its outcome is too");
+        httpUserBalance(std::function<void(int)>(), []() {});
+        if (onOutcome)
+            onOutcome(Outcome::Unknown);
+        return;
+    }
     httpUserBalance(
         [balanceBefore, onOutcome](int fen) {
             if (onOutcome)

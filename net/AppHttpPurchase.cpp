@@ -125,8 +125,11 @@ void onBalanceAnswer(HttpData* task, const std::function<void(int)>& onBalance,
     rapidjson::Document doc;
     int fen = 0;
     if (!readAnswer(task, doc) || !JsonRead::getBoolForJson(false, doc, "result") ||
-        !readYuan(doc, fen, "data", "balance_amount")) {
-        App::log("AppHttp::httpUserBalance: the answer holds no balance; the stored one stays");
+        !doc.HasMember("data") ||
+        !ServerApi::readBalanceFen(doc["data"], "balance_amount", fen, true)) {
+        App::log(
+            "AppHttp::httpUserBalance: the answer holds no readable balance; the stored one "
+            "stays");
         if (onFailed)
             onFailed();
         return;

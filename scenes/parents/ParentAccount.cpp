@@ -46,6 +46,11 @@ std::string yuan(int fen) {
     return text + std::string(App::getString("YUAN"));
 }
 
+// A balance the app could not read is never shown as an amount.
+std::string balanceText(int fen) {
+    return fen < 0 ? std::string(App::getString("YUEZANSHIWUFADUQU")) : yuan(fen);
+}
+
 void postBalanceShown() {
     MRWLayer::sendNotify("ParentScenehttpGetUserBalanceReferBalance", "Parent", -999);
 }
@@ -177,9 +182,8 @@ engine::ui::Widget* Parent::showAccountMoneyAndVip(engine::Node* node) {
     ScreenKit::setText(vipButton, App::getString("OPENVIP"));
     ScreenKit::onTap(vipButton, [this] { openVip(); });
 
-    const int money = user->getMoney();
     ScreenKit::setText(ScreenKit::find<engine::ui::Text>(node, "money_content"),
-                       yuan(money < 0 ? 0 : money));
+                       balanceText(user->getMoney()));
     showVipEnd(node);
 
     if (show == 1) {
@@ -251,7 +255,7 @@ void Parent::listenAccountChanges(engine::Node* node, engine::ui::Widget* vipBut
     AppHttp::getInstance()->httpCheckVIP(postVipShown);
     auto* moneyText = ScreenKit::find<engine::ui::Text>(node, "money_content");
     ScreenKit::listen(moneyText, "ParentScenehttpGetUserBalanceReferBalance", [moneyText](int) {
-        moneyText->setString(yuan(User::getInstance()->getMoney()));
+        moneyText->setString(balanceText(User::getInstance()->getMoney()));
         App::log("展示余额END");
     });
     ScreenKit::listen(vipButton, "refershMemberIDVIP", [node](int) { showVipEnd(node); });

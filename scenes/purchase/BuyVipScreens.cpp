@@ -306,6 +306,11 @@ void BuyVip::initPayNode_MyMoney(engine::Node* node) {
         return;
     ScreenKit::onTap(dynamic_cast<engine::ui::Widget*>(node->getChildByName("Image_1")), []() {
         BuyVip* buyVip = BuyVip::getInstance();
+        if (balance() < 0) {
+            // Unreadable: neither paid from nor called short.
+            toast(App::getString("YUEZANSHIWUFADUQU"));
+            return;
+        }
         if (balance() < buyVip->price) {
             toast(App::getString("YUEBUZU"));
             return;
@@ -316,8 +321,11 @@ void BuyVip::initPayNode_MyMoney(engine::Node* node) {
     showOption(node, payType == 0);
     ScreenKit::listen(node->getChildByName("Image_3"), "BuyVipSelectPayType",
                       [node](int) { showOption(node, BuyVip::getInstance()->payType == 0); });
-    ScreenKit::setText(node, "Text_2", PurchaseRules::yuanText(balance()));
-    ScreenKit::setVisible(node, "Text_3", balance() < price);
+    const bool known = balance() >= 0;
+    ScreenKit::setText(node, "Text_2",
+                       known ? PurchaseRules::yuanText(balance())
+                             : std::string(App::getString("YUEZANSHIWUFADUQU")));
+    ScreenKit::setVisible(node, "Text_3", known && balance() < price);
     ScreenKit::onGuardedTap(dynamic_cast<engine::ui::Widget*>(node->getChildByName("Button_1")),
                             "chongzhiButtonTime", []() {
                                 MRWLayer::sendNotify("BuyVipPayLayerRemove", "", -999);

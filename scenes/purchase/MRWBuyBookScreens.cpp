@@ -21,6 +21,7 @@
 #include "app/MRWSound.h"
 #include "app/MRWStruct.h"
 #include "app/MoneyRead.h"
+#include "app/ServerValues.h"
 #include "app/Toast.h"
 #include "data/Charger.h"
 #include "data/MRWBuyBook.h"
@@ -110,7 +111,16 @@ void showFigures(MRWLayer* dialog, bool hadPackets, int redPacket) {
     engine::Node* root = dialog->getParentNode();
     ScreenKit::setText(root, "Text_6_1", PurchaseRules::redPacketLine(redPacket));
     ScreenKit::setText(root, "Text_6_2", PurchaseRules::yuanText(figures.toPay));
-    ScreenKit::setText(root, "Text_1", PurchaseRules::yuanText(buy->balance));
+    if (buy->balance < 0) {
+        // A balance the app could not read is neither shown nor called short: the purchase goes
+        // to the service, which takes it or says the balance is short.
+        ScreenKit::setText(root, "Text_1", App::getString("YUEZANSHIWUFADUQU"));
+        figures.action =
+            hadPackets ? PurchaseRules::kBuyWithPackets : PurchaseRules::kBuyWithoutPackets;
+        figures.titleKey = "GOUMAI";
+    } else {
+        ScreenKit::setText(root, "Text_1", PurchaseRules::yuanText(buy->balance));
+    }
     if (auto* action = dynamic_cast<engine::ui::Button*>(dialog->findControl("Button_1"))) {
         action->setTitleText(App::getString(figures.titleKey));
         action->setTag(figures.action);
@@ -194,10 +204,16 @@ void MRWBuyBook::newBuyFreeBook(int bookId, int memberId, std::function<void(int
 // ---- The requests -------------------------------------------------------------------------------
 
 void MRWBuyBook::httpMoney() {
-    AppHttp::getInstance()->httpUserBalance([](int fen) {
-        MRWBuyBook::GetInstance()->balance = fen;
-        MRWLayer::sendNotify("httpMoneyOver", "", -999);
-    });
+    AppHttp::getInstance()->httpUserBalance(
+        [](int fen) {
+            MRWBuyBook::GetInstance()->balance = fen;
+            MRWLayer::sendNotify("httpMoneyOver", "", -999);
+        },
+        [] {
+            // No amount from an earlier purchase or a made-up one stands in for it.
+            MRWBuyBook::GetInstance()->balance = ServerApi::kBalanceUnknown;
+            MRWLayer::sendNotify("httpMoneyOver", "", -999);
+        });
 }
 
 void MRWBuyBook::httpRedPacket() {

@@ -18,10 +18,10 @@
 namespace nettest {
 
 /// A loopback HTTP/1.1 proxy in front of one upstream server that can lose answers: a request
-/// whose target contains a chosen text is forwarded, the upstream applies it, and the connection
-/// to the client is then closed without a byte of the answer (the network losing it on the way
-/// back). Other requests are forwarded and answered on kept-alive connections, so a client's
-/// next request reuses the connection, the way a phone's requests do.
+/// whose target contains a chosen text is forwarded, the upstream applies it, and the answer is
+/// then broken on the way back as the test chose (`Break`). Other requests are forwarded and
+/// answered on kept-alive connections, so a client's next request reuses the connection, the way a
+/// phone's requests do.
 ///
 /// Threads: its own accept and connection threads; a test may call everything from its own.
 class AnswerDroppingProxy {
@@ -52,11 +52,24 @@ public:
     /// The proxy's address (scheme, host and port, no trailing '/').
     std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
+    /// How an answer is broken after the upstream applied its request.
+    enum class Break {
+        kLose,          ///< the connection closes before a byte of the answer
+        kCutMidAnswer,  ///< the head and half the body, then the connection closes
+        kHalfJson,      ///< a whole HTTP answer whose body is the first half of the upstream's
+        kStall,         ///< nothing, with the connection held open until the proxy ends
+    };
+
     /// The answers of the next `count` requests whose target contains `text` are lost.
     void loseAnswersTo(const std::string& text, int count = 1) {
+        breakAnswersTo(text, count, Break::kLose);
+    }
+    /// The answers of the next `count` requests whose target contains `text` are broken so.
+    void breakAnswersTo(const std::string& text, int count, Break how) {
         std::lock_guard<std::mutex> lock(mutex_);
         loseText_ = text;
         loseCount_ = count;
+        break_ = how;
     }
 
     /// How many requests whose target contains `text` reached the proxy (and the upstream).
@@ -134,34 +147,59 @@ private:
         return true;
     }
 
-    // Counts the request and tells whether its answer is to be lost.
-    bool record(const Request& request) {
+    // Counts the request and tells whether (and how) its answer is to be broken.
+    bool record(const Request& request, Break& how) {
         std::lock_guard<std::mutex> lock(mutex_);
         targets_.push_back(request.target);
         if (loseCount_ > 0 && request.target.find(loseText_) != std::string::npos) {
             --loseCount_;
+            how = break_;
             return true;
         }
         return false;
+    }
+
+    static std::string answerText(const httplib::Response& answer, const std::string& body,
+                                  size_t declaredLength) {
+        return "HTTP/1.1 " + std::to_string(answer.status) +
+               " Answer\r\nContent-Type: " + answer.get_header_value("Content-Type") +
+               "\r\nContent-Length: " + std::to_string(declaredLength) + "\r\n\r\n" + body;
+    }
+
+    // Sends the broken form of the answer; the connection is not used again afterwards.
+    void sendBroken(int connection, const httplib::Response& answer, Break how) {
+        const std::string half = answer.body.substr(0, answer.body.size() / 2);
+        std::string reply;
+        if (how == Break::kCutMidAnswer)
+            reply = answerText(answer, half, answer.body.size());
+        else if (how == Break::kHalfJson)
+            reply = answerText(answer, half, half.size());
+        if (!reply.empty())
+            ::send(connection, reply.data(), reply.size(), MSG_NOSIGNAL);
+        while (how == Break::kStall && !stopping_) {
+            pollfd waiting = {connection, POLLIN, 0};
+            ::poll(&waiting, 1, 10);
+        }
     }
 
     void serve(int connection) {
         std::string buffer;
         Request request;
         while (readRequest(connection, buffer, request)) {
-            bool lose = record(request);
+            Break how = Break::kLose;
+            bool broken = record(request, how);
             httplib::Client upstream("127.0.0.1", upstreamPort_);
             httplib::Result answer =
                 request.method == "POST"
                     ? upstream.Post(request.target, request.body, request.contentType)
                     : upstream.Get(request.target);
-            if (lose || !answer)
+            if (!answer)
                 break;
-            std::string reply =
-                "HTTP/1.1 " + std::to_string(answer->status) +
-                " Answer\r\nContent-Type: " + answer->get_header_value("Content-Type") +
-                "\r\nContent-Length: " + std::to_string(answer->body.size()) + "\r\n\r\n" +
-                answer->body;
+            if (broken) {
+                sendBroken(connection, *answer, how);
+                break;
+            }
+            std::string reply = answerText(*answer, answer->body, answer->body.size());
             if (::send(connection, reply.data(), reply.size(), MSG_NOSIGNAL) < 0)
                 break;
         }
@@ -178,6 +216,7 @@ private:
     std::vector<std::string> targets_;
     std::string loseText_;
     int loseCount_ = 0;
+    Break break_ = Break::kLose;
 };
 
 }  // namespace nettest

@@ -4,6 +4,7 @@
 #include "AccountTestSupport.h"
 #include "app/CrossPlatform.h"
 #include "app/MRWStruct.h"
+#include "app/ServerValues.h"
 #include "data/LoginControl.h"
 #include "engine/scene/TouchInjector.h"
 #include "engine/ui/Button.h"
@@ -15,6 +16,13 @@ using apptest::readAll;
 using apptest::writeAll;
 
 const char* const kTourist = "member/TouristRegister";
+
+size_t count(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
 
 class LoginTest : public AccountTest {
 protected:
@@ -44,16 +52,57 @@ TEST_F(LoginTest, HostLogInResultFillsTheMemberAndEndsGuestMode) {
     EXPECT_TRUE(waitForEvent("referBookOver"));
 }
 
-TEST_F(LoginTest, ResultsWithoutAPositiveMemberIdChangeNothing) {
+TEST_F(LoginTest, ResultsWithoutAReadableMemberIdChangeNothingAndSaySo) {
     visitor()->setVisitorMode(true);
-    for (const char* reply : {R"({"memberId":0,"memberCity":"X"})", R"({"memberId":"55"})",
-                              R"({"call":"1"})", "not json", R"([1,2])"}) {
+    user()->setMoney(700);
+    const char* const replies[] = {
+        R"({"memberId":0,"memberCity":"X"})",
+        R"({"memberId":"55"})",
+        R"({"call":"1"})",
+        "not json",
+        R"([1,2])",
+        R"({"memberId":-3})",
+        R"({"memberId":2147483648})",
+        R"({"memberId":1e300})",
+        R"({"memberId":12.5})",
+        R"({"memberId":null,"balanceAmount":"9"})",
+    };
+    for (const char* reply : replies) {
         LoginControl::getInstance()->LoginCallback(reply);
         EXPECT_EQ(1, visitor()->getVisitorMode()) << reply;
         EXPECT_EQ(-999, user()->getMemberId()) << reply;
+        EXPECT_EQ(700, user()->getMoney()) << reply;
     }
+    EXPECT_EQ(text("DENGLUSHIBAI"), toastNow());
+    EXPECT_EQ(std::size(replies), count(logText(), "log-in result not taken"));
+    EXPECT_EQ(8u, count(logText(), "log-in result not taken (no readable member id)"));
     settle();
     EXPECT_EQ(0, countOf("referBookOver"));
+}
+
+TEST_F(LoginTest, AnUnreadableBalanceIsHeldAsUnknownNeverAsAnAmount) {
+    struct Case {
+        const char* balance;  // the member's JSON value
+        int fen;
+    };
+    const Case cases[] = {
+        {R"("12.5")", 1250}, {R"(8)", 800},    {R"("0")", 0},   {R"("1e309")", -1},
+        {R"("0x1p30")", -1}, {R"(1e300)", -1}, {R"(-5)", -1},   {R"("-5.00")", -1},
+        {R"("abc")", -1},    {R"("")", -1},    {R"(null)", -1}, {R"("21474836.47")", -1},
+    };
+    size_t unreadable = 0;
+    for (const Case& c : cases) {
+        user()->setMemberId(-999);
+        user()->setMoney(300);
+        LoginControl::getInstance()->LoginCallback(
+            std::string(R"({"memberId":42,"balanceAmount":)") + c.balance + "}");
+        EXPECT_EQ(42, user()->getMemberId()) << c.balance << ": the member is taken";
+        EXPECT_EQ(c.fen < 0 ? ServerApi::kBalanceUnknown : c.fen, user()->getMoney()) << c.balance;
+        unreadable += c.fen < 0 ? 1 : 0;
+        EXPECT_EQ(unreadable, count(logText(), "balance is unreadable")) << c.balance;
+    }
+    EXPECT_EQ(text("YUEZANSHIWUFADUQU"), toastNow());
+    settle();
 }
 
 TEST_F(LoginTest, LoginOpensTheHostScreenAndAMissingHostAnswersTheFailureAtOnce) {

@@ -28,6 +28,10 @@ TEST_F(PurchaseTest, BalanceIsStoredInFenOnTheMemberAndHandedBack) {
         // No readable amount: the stored balance stays.
         {R"({"result":true,"data":{"balance_amount":"12.30"}})", false, 1200},
         {R"({"result":true,"data":{}})", false, 1200},
+        // Nor is an amount no balance can be: negative, past ten million yuan.
+        {R"({"result":true,"data":{"balance_amount":-5}})", false, 1200},
+        {R"({"result":true,"data":{"balance_amount":1e300}})", false, 1200},
+        {R"({"result":true,"data":{"balance_amount":21474836.47}})", false, 1200},
         {R"({"result":false,"data":{"balance_amount":3.5}})", false, 1200},
         {R"(["not an object"])", false, 1200},
     };

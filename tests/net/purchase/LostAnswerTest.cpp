@@ -1,5 +1,6 @@
 // Money calls whose answer the network loses after the service applied them.
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <regex>
@@ -8,7 +9,9 @@
 #include <vector>
 
 #include "PurchaseTestSupport.h"
+#include "app/ServerValues.h"
 #include "data/User.h"
+#include "engine/network/HttpClient.h"
 #include "support/AnswerDroppingProxy.h"
 
 namespace {
@@ -45,6 +48,16 @@ protected:
                 ASSERT_TRUE(settle(kBalancePath));
             }
         }
+    }
+
+    // Buys book 104 through `path` (from the balance, or with red packet 5); `bought` takes the
+    // book id once the purchase is told done.
+    void buyBook104(const std::string& path, int& bought) {
+        auto onBought = [&bought](int bookId) { bought = bookId; };
+        if (path == "balancePay/pay")
+            http()->httpBuyBookWithOutRedPacket(104, onBought, [] { ADD_FAILURE(); });
+        else
+            http()->httpBuyBookWithRedPacket(5, 104, onBought);
     }
 
     std::unique_ptr<nettest::AnswerDroppingProxy> proxy_;
@@ -89,11 +102,7 @@ TEST_F(LostAnswerTest, ALostPurchaseAnswerIsSentOnceAndTheServiceIsAskedForTheOu
         proxy_->loseAnswersTo(c.path, 3);
         const int sentBefore = proxy_->received(c.path);
         int bought = 0;
-        auto onBought = [&bought](int bookId) { bought = bookId; };
-        if (std::string(c.path) == "balancePay/pay")
-            http()->httpBuyBookWithOutRedPacket(104, onBought, [] { ADD_FAILURE(); });
-        else
-            http()->httpBuyBookWithRedPacket(5, 104, onBought);
+        buyBook104(c.path, bought);
         ASSERT_TRUE(settle(kRelationPath));
         ASSERT_TRUE(settle(kBalancePath));
 
@@ -108,6 +117,71 @@ TEST_F(LostAnswerTest, ALostPurchaseAnswerIsSentOnceAndTheServiceIsAskedForTheOu
         EXPECT_EQ(texts(c.toastKeys), toastsInOrder());
     }
     EXPECT_EQ(3u, requestIds.size()) << "every purchase has an id of its own";
+}
+
+// The answer broken on its way back in the other ways a phone network breaks one: the service
+// holds the purchase, and the member hears what the service states, never "购买失败".
+TEST_F(LostAnswerTest, ACutHalfOrStalledPurchaseAnswerIsToldByTheServicesState) {
+    using Break = nettest::AnswerDroppingProxy::Break;
+    struct Case {
+        const char* name;
+        Break how;
+        const char* path;
+    };
+    const Case cases[] = {
+        {"cut mid-answer, balance", Break::kCutMidAnswer, "balancePay/pay"},
+        {"half JSON, balance", Break::kHalfJson, "balancePay/pay"},
+        {"stalled, balance", Break::kStall, "balancePay/pay"},
+        {"cut mid-answer, red packet", Break::kCutMidAnswer, "coupon_corvin/pay"},
+        {"half JSON, red packet", Break::kHalfJson, "coupon_corvin/pay"},
+        {"stalled, red packet", Break::kStall, "coupon_corvin/pay"},
+    };
+    engine::HttpClient* client = engine::HttpClient::getInstance();
+    const std::chrono::milliseconds usualTimeout = client->getTotalTimeout();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        warmUp();
+        service_.answer(c.path, R"({"code":0,"result":true,"errorMessage":"","data":{}})");
+        service_.answer(kRelationPath, R"({"result":true,"code":9})");
+        proxy_->breakAnswersTo(c.path, 3, c.how);
+        const int sentBefore = proxy_->received(c.path);
+        // A stall ends at the transport's own limit: short for the purchase alone.
+        if (c.how == Break::kStall)
+            client->setTotalTimeout(std::chrono::milliseconds(1500));
+        int bought = 0;
+        buyBook104(c.path, bought);
+        ASSERT_TRUE(pumpUntil([&] { return proxy_->received(c.path) == sentBefore + 1; }));
+        client->setTotalTimeout(usualTimeout);
+        ASSERT_TRUE(settle(kRelationPath));
+        ASSERT_TRUE(settle(kBalancePath));
+
+        EXPECT_EQ(sentBefore + 1, proxy_->received(c.path)) << "the transport sent it again";
+        EXPECT_EQ(1u, service_.count(c.path));
+        EXPECT_EQ(104, bought);
+        EXPECT_EQ(texts({"ZHIFUJIEGUOCHAXUNZHONG", "BUY_SCEESSE"}), toastsInOrder());
+    }
+}
+
+// A recharge's credit is told by the balance rising; from a balance never read it cannot be.
+TEST_F(LostAnswerTest, ARechargeFromAnUnreadBalanceIsNeverTakenAsCredited) {
+    struct Case {
+        int before;
+        AppHttp::PaymentOutcome outcome;
+    };
+    const Case cases[] = {
+        {ServerApi::kBalanceUnknown, AppHttp::PaymentOutcome::Unknown},
+        {3000, AppHttp::PaymentOutcome::Paid},
+        {3750, AppHttp::PaymentOutcome::NotPaid},
+    };
+    for (const Case& c : cases) {
+        warmUp();
+        std::vector<AppHttp::PaymentOutcome> outcomes;
+        http()->askRechargeCredited(
+            c.before, [&outcomes](AppHttp::PaymentOutcome o) { outcomes.push_back(o); });
+        ASSERT_TRUE(settle(kBalancePath));
+        EXPECT_EQ(std::vector<AppHttp::PaymentOutcome>{c.outcome}, outcomes) << c.before;
+        EXPECT_EQ(3750, User::getInstance()->getMoney()) << "the service's balance is held";
+    }
 }
 
 TEST_F(LostAnswerTest, ALostCardPaymentFromTheBalanceIsToldByTheServicesVipState) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "QueueTestSupport.h"
+#include "app/ServerValues.h"
 
 namespace {
 
@@ -66,6 +67,50 @@ TEST(ServerApiTest, YuanBecomesFenRoundedToTheNearestFen) {
     EXPECT_EQ(-150, ServerApi::yuanToFen(-1.5));
     EXPECT_EQ(0, ServerApi::yuanToFen(std::nan("")));
     EXPECT_EQ(std::numeric_limits<int>::max(), ServerApi::yuanToFen(1e300));
+}
+
+TEST(ServerApiTest, ABalanceIsReadOnlyWhenItIsAPlainAmountInRange) {
+    struct Case {
+        const char* answer;
+        int fen;  // -1: unreadable
+    };
+    const Case cases[] = {
+        {R"({"b":"12.5"})", 1250},
+        {R"({"b":"0"})", 0},
+        {R"({"b":12.34})", 1234},
+        {R"({"b":50})", 5000},
+        {R"({"b":"10000000.00"})", 1000000000},
+        {R"({"b":"1e309"})", -1},
+        {R"({"b":"0x1p30"})", -1},
+        {R"({"b":1e300})", -1},
+        {R"({"b":"10000000.01"})", -1},
+        {R"({"b":-5})", -1},
+        {R"({"b":"-5.00"})", -1},
+        {R"({"b":"abc"})", -1},
+        {R"({"b":""})", -1},
+        {R"({"b":"12."})", -1},
+        {R"({"b":" 12"})", -1},
+        {R"({"b":"12元"})", -1},
+        {R"({"b":"inf"})", -1},
+        {R"({"b":"nan"})", -1},
+        {R"({"b":null})", -1},
+        {R"({"b":true})", -1},
+        {R"({"b":[1]})", -1},
+        {R"({"a":1})", -1},
+    };
+    for (const Case& c : cases) {
+        rapidjson::Document doc;
+        doc.Parse(c.answer);
+        int fen = -1;
+        EXPECT_EQ(ServerApi::readBalanceFen(doc, "b", fen), c.fen >= 0) << c.answer;
+        EXPECT_EQ(fen, c.fen) << c.answer << ": an unreadable balance leaves the amount alone";
+    }
+    rapidjson::Document doc;
+    doc.Parse(R"({"text":"12.5","number":12.5})");
+    int fen = -1;
+    EXPECT_FALSE(ServerApi::readBalanceFen(doc, "text", fen, true)) << "a number was asked for";
+    EXPECT_TRUE(ServerApi::readBalanceFen(doc, "number", fen, true));
+    EXPECT_EQ(1250, fen);
 }
 
 TEST_F(QueueTest, APostSendsItsParametersAsAFormInAscendingKeyOrder) {
