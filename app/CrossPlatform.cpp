@@ -1,11 +1,17 @@
 #include "app/CrossPlatform.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <utility>
+#include <vector>
 
 #include "app/App.h"
 #include "app/MRWLayer.h"
+#include "app/Toast.h"
+#include "app/WeixinPay.h"
 #include "app/ZanduAndroidJni.h"
 #include "host/HostActivity.h"
+#include "host/LogMasking.h"
 
 std::mutex CrossPlatform::keyMutex_;
 std::map<std::string, HostReplyCallback> CrossPlatform::m_functionMap;
@@ -62,12 +68,17 @@ void CrossPlatform::delTask(int taskId) {
 }
 
 CrossPlatformDataPtr CrossPlatform::takeTask(int taskId) {
+    constexpr size_t kAnsweredKept = 64;
     std::lock_guard<std::mutex> lock(taskMutex_);
     auto found = tasks_.find(taskId);
     if (found == tasks_.end())
         return nullptr;
     CrossPlatformDataPtr task = std::move(found->second);
     tasks_.erase(found);
+    paymentTasks_.erase(taskId);
+    answeredTasks_.push_back(taskId);
+    if (answeredTasks_.size() > kAnsweredKept)
+        answeredTasks_.pop_front();
     return task;
 }
 
@@ -78,9 +89,21 @@ size_t CrossPlatform::getTaskCount() {
 
 void CrossPlatform::answerTask(const std::string& json, const std::string& taskText, int call) {
     App::log("JNI--task" + taskText);
-    CrossPlatformDataPtr task = takeTask(std::atoi(taskText.c_str()));
-    if (!task)
+    const int taskId = std::atoi(taskText.c_str());
+    CrossPlatformDataPtr task = takeTask(taskId);
+    if (!task) {
+        bool answered = false;
+        {
+            std::lock_guard<std::mutex> lock(taskMutex_);
+            answered = std::find(answeredTasks_.begin(), answeredTasks_.end(), taskId) !=
+                       answeredTasks_.end();
+        }
+        if (answered)
+            App::log("JNI--task------a second reply for task " + taskText + " changes nothing");
+        else
+            answerUnmatched(json, "no waiting task \"" + taskText + "\"");
         return;
+    }
     if (call == 1 || call == 2) {
         HostReplyCallback fn = call == 1 ? task->getCall1Key() : task->getCall2Key();
         const std::string which = call == 1 ? "call1" : "call2";
@@ -92,11 +115,54 @@ void CrossPlatform::answerTask(const std::string& json, const std::string& taskT
         }
     } else {
         App::log("JNI--task------find call = null", call);
+        failTask(std::move(task), json);
     }
+}
+
+void CrossPlatform::failTask(CrossPlatformDataPtr task, const std::string& reply) {
+    HostReplyCallback fn = task->getCall2Key();
+    task.reset();
+    if (fn)
+        fn(reply);
+}
+
+void CrossPlatform::answerUnmatched(const std::string& json, const std::string& why) {
+    App::log("CrossPlatform: a host reply matches no waiting task (" + why +
+             "): " + host::LogMasking::maskAllValues(json));
+    std::vector<CrossPlatformDataPtr> payments;
+    {
+        std::lock_guard<std::mutex> lock(taskMutex_);
+        for (int id : paymentTasks_) {
+            auto found = tasks_.find(id);
+            if (found != tasks_.end()) {
+                payments.push_back(std::move(found->second));
+                tasks_.erase(found);
+            }
+        }
+        paymentTasks_.clear();
+    }
+    const bool weixinWaits = WeixinPay::getInstance()->isWaiting();
+    if (payments.empty() && !weixinWaits)
+        return;
+    Toast::create(App::getString("ZHIFUJIEGUOCHAXUNZHONG"), true, 3);
+    for (CrossPlatformDataPtr& payment : payments) {
+        const std::string id = std::to_string(payment->getTaskId());
+        App::log("CrossPlatform: payment task " + id + " ends unanswered");
+        failTask(std::move(payment), MRWLayer::getStringFormMap({{"call", "2"}, {"task", id}}));
+    }
+    if (weixinWaits)
+        WeixinPay::getInstance()->endUnanswered();
 }
 
 int CrossPlatform::newTask(const std::string& methodName, std::map<std::string, std::string> record,
                            const HostReplyCallback& success, const HostReplyCallback& failure) {
+    return startTask(methodName, std::move(record), success, failure, false);
+}
+
+int CrossPlatform::startTask(const std::string& methodName,
+                             std::map<std::string, std::string> record,
+                             const HostReplyCallback& success, const HostReplyCallback& failure,
+                             bool payment) {
     CrossPlatformData* data = CrossPlatformData::create();
     if (success)
         data->setCall1Key(success);
@@ -107,6 +173,10 @@ int CrossPlatform::newTask(const std::string& methodName, std::map<std::string, 
     const std::string text = MRWLayer::getStringFormMap(record);
     // Registered before the host is called, so an answer made inside the call finds it.
     addTask(data);
+    if (payment) {
+        std::lock_guard<std::mutex> lock(taskMutex_);
+        paymentTasks_.insert(taskId);
+    }
     std::string ignored;
     if (ZanduAndroidJni::getInstance()->callJavaFunction(host::kHostActivityClass, methodName, text,
                                                          ignored)) {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <unordered_map>
 
@@ -46,9 +48,17 @@ public:
     size_t getFuncCount();
 
     /// The answer step of a task reply: logs "JNI--task" + the task text, takes the task out and
-    /// runs its callback for "call" 1 or 2 with the whole reply, then deletes the task. A second
-    /// reply for the same number finds nothing.
+    /// runs its callback for "call" 1 or 2 with the whole reply, then deletes the task. Any other
+    /// "call" ends the task through its failure callback, so that nothing waits for good. A second
+    /// reply for the same number is only logged; a number that names no task waiting or answered
+    /// is `answerUnmatched`.
     void answerTask(const std::string& json, const std::string& taskText, int call);
+    /// A host reply that names no waiting task (not JSON, no task number, one never given out)
+    /// cannot settle anything: logged with `why`. When payments wait for the host (its payment
+    /// tasks, a WeChat payment), the toast "ZHIFUJIEGUOCHAXUNZHONG" shows and each ends through
+    /// its failure callback with {"call":"2","task":"<n>"} ({"call":"4"} for WeChat), on which the
+    /// payment screens ask the service what became of the money.
+    void answerUnmatched(const std::string& json, const std::string& why);
 
     /// Makes a task request: a task for the callbacks (empty ones are not registered), "task" added
     /// to `record`, the record as JSON to the host method. Returns the task number, or -1 when the
@@ -193,8 +203,16 @@ private:
 
     std::mutex callbackMutex_;
     std::unordered_map<int, HostReplyCallback> callbacks_;
+    // `newTask`, with the task counted among the waiting payments when `payment` is set.
+    int startTask(const std::string& methodName, std::map<std::string, std::string> record,
+                  const HostReplyCallback& success, const HostReplyCallback& failure, bool payment);
+    // Ends one waiting task through its failure callback with `reply`.
+    void failTask(CrossPlatformDataPtr task, const std::string& reply);
+
     std::mutex taskMutex_;
     std::unordered_map<int, CrossPlatformDataPtr> tasks_;
+    std::set<int> paymentTasks_;     // the waiting tasks that are host payments
+    std::deque<int> answeredTasks_;  // the latest numbers answered, to tell a second reply
 
     static std::mutex keyMutex_;
     static std::map<std::string, HostReplyCallback> m_functionMap;

@@ -29,6 +29,8 @@
 namespace {
 
 constexpr const char* kNetErrorKey = "showNetConnectError";
+// Alipay's result status of a payment made.
+constexpr const char* kAlipayPaid = "9000";
 
 // A host without the method never answers: its error key is answered at once with "", so the
 // caller hears of it and the request's keys go.
@@ -142,13 +144,27 @@ void CrossPlatform::pay(int memberId, int payType, const std::string& contentTyp
     }
     if (channel != "alipay")
         return;
-    newTask("newMyAliPay",
-            {{"contenttpye", contentType},
-             {"memberid", std::to_string(memberId)},
-             {"paytype", std::to_string(payType)},
-             {"resource", App::m_resource},
-             {"version", getAppVersion()}},
-            ok, fail);
+    // Only Alipay's own success status is a payment made: a "call" 1 without it (cancelled, or
+    // no status at all) goes the failure's way, where the screens ask the service.
+    auto answered = [ok, fail](const std::string& reply) {
+        std::map<std::string, std::string> fields;
+        MRWLayer::TraversingJson(reply, fields);
+        if (fields["resultStatus"] == kAlipayPaid) {
+            if (ok)
+                ok(reply);
+            return;
+        }
+        App::log("CrossPlatform::pay: an Alipay success reply without the paid status");
+        if (fail)
+            fail(reply);
+    };
+    startTask("newMyAliPay",
+              {{"contenttpye", contentType},
+               {"memberid", std::to_string(memberId)},
+               {"paytype", std::to_string(payType)},
+               {"resource", App::m_resource},
+               {"version", getAppVersion()}},
+              answered, fail, true);
 }
 
 void CrossPlatform::newAlbumChangeHead(int childId, const std::string& oldHead,

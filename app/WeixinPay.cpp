@@ -159,3 +159,8 @@ bool WeixinPay::isWaiting() {
     std::lock_guard<std::mutex> lock(mutex_);
     return waiting_;
 }
+
+void WeixinPay::endUnanswered() {
+    App::log("WeixinPay: the waiting payment ends unanswered");
+    finish(false, MRWLayer::getStringFormMap({{"call", "4"}}));
+}

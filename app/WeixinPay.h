@@ -38,6 +38,9 @@ public:
     bool settle(bool paid, const std::string& replyJson);
     /// Whether a payment waits for its answer.
     bool isWaiting();
+    /// Ends the waiting payment, if any, through its failure callback with {"call":"4"}: the host
+    /// sent a reply that can be matched to nothing, and no answer for this payment is expected.
+    void endUnanswered();
 
 private:
     WeixinPay() = default;

@@ -128,7 +128,7 @@ void HostCommands::crossPlatformCallback(const std::string& json) {
     App::log("Java_org_zandu2dx_cpp_AppActivity_CrossPlatformCallback\n");
     rapidjson::Document doc;
     if (!MRWLayer::getJsonObject4Json(doc, json)) {  // logs why
-        App::log(host::LogMasking::maskAllValues(json));
+        CrossPlatform::getInstance()->answerUnmatched(json, "not a JSON object");
         return;
     }
     const int scene = textToInt(MRWLayer::getStringForJson("", doc, "scene"));

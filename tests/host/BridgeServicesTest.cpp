@@ -103,11 +103,14 @@ TEST_F(BridgeServicesTest, RegistriesKeepTheirRules) {
     bridge->addTask(nullptr);
     EXPECT_EQ(bridge->getTask(id), task);
     EXPECT_EQ(bridge->getFuncCount(), funcs + 2);
-    // A reply with a call code other than 1 and 2 still ends the task and its callbacks.
+    // A reply with a call code other than 1 and 2 ends the task through its failure callback,
+    // so that its requester does not wait for good.
     deliver(R"({"call":"8","task":")" + std::to_string(id) + R"("})");
     EXPECT_EQ(bridge->getTask(id), nullptr);
     EXPECT_EQ(bridge->getFuncCount(), funcs);
-    EXPECT_TRUE(seen_.all().empty());
+    EXPECT_EQ(seen_.count("fail"), 1u);
+    EXPECT_EQ(seen_.count("ok"), 0u);
+    seen_.clear();
 
     CrossPlatform::setMapFunction("", seen_.callback("x"));
     CrossPlatform::setMapFunction("k", {});

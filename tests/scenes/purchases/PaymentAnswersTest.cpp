@@ -1,11 +1,13 @@
-// WeChat recharges whose answers cannot be taken at their word: the stand-in host losing its own
-// settlement's answer, and a host that answers one order "failed" and then "paid".
+// Recharges whose answers cannot be taken at their word: the stand-in host losing its own
+// settlement's answer, a host that answers one order "failed" and then "paid", and Alipay replies
+// that are no success or match no waiting payment.
 
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "PurchaseTestSupport.h"
+#include "app/CrossPlatform.h"
 #include "data/Charger.h"
 #include "host/HostScript.h"
 #include "support/AnswerDroppingProxy.h"
@@ -83,6 +85,67 @@ TEST_F(WeChatRechargeTest, AContradictoryAnswerIsSettledByTheServicesBalance) {
         ui().advance(4);
         ui().drain();
     }
+}
+
+class AlipayRechargeTest : public WeChatRechargeTest {
+protected:
+    // Opens the recharge layer, chooses the second offer and pays it with Alipay, whose screen
+    // answers `reply` (${task} is the payment's task number).
+    bool payTheSecondOfferAnswered(const std::string& reply) {
+        host::HostScript::reset();
+        host::HostScript::scriptReply("newMyAliPay", "CrossPlatformCallback", reply, "", 10);
+        Charger::getInstance()->payChannel = 1;
+        Charger::getInstance()->show();
+        if (!waitFor("pay_btn") || !tapAndDrain("FileNode_1/Image_58"))
+            return false;
+        Charger::getInstance()->afterRecharge = [this] { ++recharges_; };
+        pastGuards();
+        return tapAndDrain("pay_btn");
+    }
+
+    int recharges_ = 0;
+};
+
+// Only Alipay's paid status runs the recharge's success steps (the book waiting for it, the red
+// packet won); any other reply, or one that names no waiting payment, ends the wait and the
+// service's balance tells the member what happened.
+TEST_F(AlipayRechargeTest, OnlyAPaidStatusIsASuccessAndAnUnmatchedReplyEndsTheWait) {
+    struct Case {
+        const char* name;
+        const char* reply;
+        bool unmatched;
+    };
+    const Case cases[] = {
+        {"cancelled", R"({"call":"1","resultStatus":"6001","task":"${task}"})", false},
+        {"no status", R"({"call":"1","task":"${task}"})", false},
+        {"a call that is no code", R"({"call":"paid","task":"${task}"})", false},
+        {"an unknown task", R"({"call":"1","resultStatus":"9000","task":"987654321"})", true},
+        {"not JSON", "paid", true},
+    };
+    ASSERT_TRUE(logIn());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = serviceBalance();
+        recharges_ = 0;
+        ASSERT_TRUE(payTheSecondOfferAnswered(c.reply));
+        if (c.unmatched) {
+            EXPECT_TRUE(toastShows(text("ZHIFUJIEGUOCHAXUNZHONG")));
+            ui().advance(4);  // the outcome's toast waits for this one's time
+        }
+        EXPECT_TRUE(toastShows(text("QUXIAOCAOZUO")));
+        ui().drain();
+        EXPECT_EQ(0, recharges_) << "no success steps";
+        EXPECT_EQ(before, serviceBalance());
+        EXPECT_EQ(before, User::getInstance()->getMoney());
+        EXPECT_EQ(0u, CrossPlatform::getInstance()->getTaskCount()) << "nothing waits";
+        ui().advance(4);
+        ui().drain();
+    }
+    // The paid status, with the money on the service, is the success.
+    ASSERT_TRUE(settleOnTheService("recharge", 2, "Apaid1"));
+    ASSERT_TRUE(payTheSecondOfferAnswered(
+        R"({"call":"1","resultStatus":"9000","orderid":"Apaid1","task":"${task}"})"));
+    EXPECT_TRUE(ui().waitUntil([this] { return recharges_ == 1; }, "the success steps", 30));
 }
 
 }  // namespace
