@@ -20,6 +20,7 @@
 #include "app/MRWLayer.h"
 #include "app/MySceneName.h"
 #include "app/SceneInfo.h"
+#include "app/ServerValues.h"
 #include "data/MRWVisitor.h"
 #include "data/User.h"
 #include "engine/ui/Text.h"
@@ -165,6 +166,35 @@ TEST_F(AnsweredCentre, ShowOneOpensTheRedPacketsOnceForThisVisitOnly) {
     ASSERT_TRUE(ui().open(ParentScene));
     ASSERT_TRUE(ui().drain());
     EXPECT_EQ(1u, ui().answering()->count("coupon_corvin/getActiveCouponList.do"));
+}
+
+// A balance the app could not read (a log-in result's, held as unknown) is never shown as an
+// amount; the centre's own balance call puts the service's readable one in its place, and an
+// unreadable answer to it leaves the word.
+TEST_F(AnsweredCentre, AnUnreadableBalanceShowsAWordNeverAnAmount) {
+    struct Case {
+        const char* answer;
+        const char* shown;  // null: the unknown balance's word
+    };
+    const Case cases[] = {
+        {R"({"result":true,"data":{"balance_amount":-5}})", nullptr},
+        {R"({"result":true,"data":{"balance_amount":1e300}})", nullptr},
+        {R"({"result":true,"data":{"balance_amount":"abc"}})", nullptr},
+        {R"({"result":true,"data":{"balance_amount":12.5}})", "12.50元"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        pretendMember("13800000000");
+        User::getInstance()->setMoney(ServerApi::kBalanceUnknown);
+        ui().answering()->answer("order/queryMemberAmount.do", c.answer);
+        ASSERT_TRUE(ui().open(ParentScene));
+        ASSERT_TRUE(ui().drain());
+        EXPECT_EQ(c.shown != nullptr ? std::string(c.shown) : App::getString("YUEZANSHIWUFADUQU"),
+                  ui().text("money_content"));
+        if (c.shown == nullptr)
+            ui().snap("unknown-balance");
+        ASSERT_TRUE(ui().goBack());
+    }
 }
 
 // The account tab ---------------------------------------------------------------------------------
