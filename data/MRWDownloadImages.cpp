@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
@@ -562,7 +563,13 @@ bool MRWDownloadImages::startThread(std::function<void()> body) {
     }
     try {
         std::thread([this, body = std::move(body)]() mutable {
-            body();
+            // An exception leaving a thread ends the app: the transfer's own steps report their
+            // failures, and anything else is logged here.
+            try {
+                body();
+            } catch (const std::exception& error) {
+                App::log(std::string("MRWDownloadImages: a transfer failed: ") + error.what());
+            }
             // What the work holds (callbacks and their captures) goes before it counts as done.
             body = nullptr;
             std::lock_guard<std::mutex> lock(threadsMutex_);

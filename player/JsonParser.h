@@ -29,6 +29,11 @@ public:
         kNoPages = -6,
     };
 
+    /// The most sprites a page keeps (standard and game pages alike); the rest are left out with a
+    /// log line. A page is drawn, and every touch tested, sprite by sprite: a book with
+    /// thousands on one page would keep the app busy for minutes. Real pages hold a few dozen.
+    static constexpr int kMaxSpritesPerPage = 500;
+
     /// Reads bookPath + "/json.txt" and hands the book to the book parser (setBookData).
     int parserBook(const std::string& bookPath, float resourcesScale, float coordinateScale,
                    engine::Vec2 winSizeOffset);
@@ -83,6 +88,9 @@ private:
     int readEach(const Value& set, const char* notArray, const char* setName, const char* key,
                  const char* kind, const std::function<int(const Value&)>& readOne);
     void lookUpSprite(int spriteTag, AnimationData& out) const;
+    /// Whether the page may take sprite number `index` (counted from 1) of its set; the first
+    /// one over the bound is logged, naming the set.
+    bool roomForSprite(int index, const char* setName);
     int fail(const std::string& reason, bool sprite = false);
     /// Logs the line with the place the reader is at: the file, the page and the element.
     void note(const std::string& line);

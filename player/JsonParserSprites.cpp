@@ -10,6 +10,14 @@ namespace PQ {
 
 using namespace jsonread;
 
+bool JsonParser::roomForSprite(int index, const char* setName) {
+    if (index <= kMaxSpritesPerPage)
+        return true;
+    note(std::string("the page's \"") + setName + "\" holds more than " +
+         std::to_string(kMaxSpritesPerPage) + " sprites: the rest are left out");
+    return false;
+}
+
 int JsonParser::setSpriteDataToStandard(const Value& set) {
     if (!set.IsArray()) {
         note("gameData is wrong: the standard page's \"spriteset\" is not an array");
@@ -18,6 +26,8 @@ int JsonParser::setSpriteDataToStandard(const Value& set) {
     int result = 0;
     int index = 0;
     for (const Value& element : set.GetArray()) {
+        if (!roomForSprite(index + 1, "spriteset"))
+            break;
         const Value* sprite = objectAt(element, "sprite");
         Place place(*this,
                     elementName("sprite", sprite != nullptr ? *sprite : element, "tag", ++index));
@@ -159,6 +169,8 @@ int JsonParser::setGameDataToGame(const Value& page) {
     int result = 0;
     int index = 0;
     for (const Value& element : set->GetArray()) {
+        if (!roomForSprite(index + 1, "gameset"))
+            break;
         const Value* sprite = objectAt(element, "sprite");
         Place place(*this, elementName("game sprite", sprite != nullptr ? *sprite : element, "tag",
                                        ++index));

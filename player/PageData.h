@@ -35,6 +35,8 @@ public:
     /// Appends a game sprite (book order is kept).
     void setGameSpriteData(const GameSpriteData& s) { gameSprites_.push_back(s); }
     std::map<int, SpriteData> getSpriteData() const { return sprites_; }
+    /// The same sprites without a copy, for lookups by tag.
+    const std::map<int, SpriteData>& spriteData() const { return sprites_; }
     /// Stores the sprite under its tag, replacing an earlier one with that tag.
     void setSpriteData(const SpriteData& s) { sprites_[s.getTag()] = s; }
 

@@ -86,6 +86,7 @@ bool PixelCollision::collidesWithPoint(engine::Sprite* sprite, const engine::Vec
     int py = static_cast<int>(world.y * scale);
     if (world.x < 0 || world.y < 0 || world.x >= targetSize_.width || world.y >= targetSize_.height)
         return false;
+    ++pointTests_;
     target_->beginWithClear(0, 0, 0, 0);
     renderer.addCustomCommand([]() { glColorMask(GL_TRUE, GL_FALSE, GL_FALSE, GL_TRUE); });
     renderSprite(sprite, 255, 0);

@@ -23,6 +23,9 @@ public:
     /// Whether the sprite has drawn pixels under the point, given in the space of the sprite's
     /// parent (as page layers see touch locations). False outside the window.
     bool collidesWithPoint(engine::Sprite* sprite, const engine::Vec2& point);
+    /// How many point tests have drawn a sprite since the instance was made (tests check the
+    /// work a touch costs with it).
+    long long getPointTestCount() const { return pointTests_; }
     /// Bounding-box overlap, refined to overlapping drawn pixels when pixelPerfect.
     bool collidesWithSprite(engine::Sprite* a, engine::Sprite* b, bool pixelPerfect = true);
 
@@ -37,4 +40,5 @@ private:
     engine::RefPtr<engine::RenderTexture> target_;
     std::vector<uint8_t> buffer_;
     engine::Size targetSize_;
+    long long pointTests_ = 0;
 };

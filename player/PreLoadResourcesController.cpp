@@ -1,5 +1,9 @@
 #include "player/PreLoadResourcesController.h"
 
+#include <algorithm>
+#include <set>
+
+#include "engine/scene/Director.h"
 #include "engine/base/Scheduler.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
@@ -7,6 +11,7 @@
 #include "player/BookController.h"
 #include "player/BookFiles.h"
 #include "player/BookParser.h"
+#include "player/PagePictureBudget.h"
 
 namespace PQ {
 
@@ -58,6 +63,12 @@ std::vector<std::string> PreLoadResourcesController::picturesOfPage(int page) {
         for (const GameSpriteData& sprite : data.getGameSpriteData())
             paths.push_back(BookFiles::join(bookPath, "image", sprite.getImageId()));
     }
+    // What the page will not show is not loaded either; the page logs it as it is made.
+    const std::set<std::string> overBudget = PagePictureBudget::leftOut(paths);
+    if (!overBudget.empty())
+        paths.erase(std::remove_if(paths.begin(), paths.end(),
+                                   [&](const std::string& p) { return overBudget.count(p) > 0; }),
+                    paths.end());
     return paths;
 }
 

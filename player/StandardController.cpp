@@ -14,7 +14,8 @@ void StandardController::setCurrentPage(int page) {
 }
 
 SpriteData StandardController::getSpriteDataFromSpriteTag(int tag) const {
-    std::map<int, SpriteData> sprites = page_.getSpriteData();
+    // Looked up on every touch and for every sprite under it: no copy of the page's sprites.
+    const std::map<int, SpriteData>& sprites = page_.spriteData();
     auto it = sprites.find(tag);
     return it == sprites.end() ? SpriteData() : it->second;
 }

@@ -1,5 +1,9 @@
 #include "player/StandardLayer.h"
 
+#include <algorithm>
+#include <set>
+#include <vector>
+
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
@@ -9,6 +13,7 @@
 #include "player/BookFiles.h"
 #include "player/BookParser.h"
 #include "player/PageLayer.h"
+#include "player/PagePictureBudget.h"
 #include "player/PixelCollision.h"
 
 namespace PQ {
@@ -52,7 +57,17 @@ bool StandardLayer::init() {
 
 void StandardLayer::initSprite(const std::map<int, SpriteData>& sprites) {
     const std::string folder = book_.getBookPath() + "/image/";
+    std::vector<std::string> pictures;
+    for (const auto& entry : sprites)
+        pictures.push_back(folder + entry.second.getImageId());
+    const std::set<std::string> overBudget = PagePictureBudget::leftOut(pictures);
     for (const auto& entry : sprites) {
+        if (overBudget.count(folder + entry.second.getImageId())) {
+            BookFiles::reportSkip(book_.getBookPath(), "image", entry.second.getImageId(),
+                                  BookFiles::where(currentPage_, "sprite", entry.first),
+                                  PagePictureBudget::reason());
+            continue;
+        }
         engine::Sprite* sprite = spriteController_.getSpriteFromSpriteData(entry.second, folder);
         if (sprite == nullptr) {
             BookFiles::reportSkip(book_.getBookPath(), "image", entry.second.getImageId(),
@@ -85,22 +100,40 @@ void StandardLayer::autoAnimationRunAction(const std::vector<AnimationGroupMembe
 }
 
 std::map<int, int> StandardLayer::touchCollision(const engine::Vec2& point) {
-    std::map<int, int> hits;
-    for (engine::Node* child : getChildren()) {
-        auto* sprite = dynamic_cast<engine::Sprite*>(child);
-        if (sprite == nullptr || !child->isVisible())
+    // The sprites whose box holds the point, topmost first: the highest z-order, and of equal
+    // ones the later child, as they are drawn.
+    std::vector<engine::Sprite*> under;
+    const auto& children = getChildren();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        auto* sprite = dynamic_cast<engine::Sprite*>(*it);
+        if (sprite == nullptr || !sprite->isVisible() || imagePaths_.count(sprite->getTag()) == 0)
             continue;
-        if (!child->getBoundingBox().containsPoint(point))
-            continue;
-        if (imagePaths_.count(child->getTag()) == 0)
-            continue;
-        SpriteData data = standardController_.getSpriteDataFromSpriteTag(child->getTag());
-        if (data.getIsAlpha() == "yes" &&
-            !PixelCollision::getInstance()->collidesWithPoint(sprite, point))
-            continue;
-        hits[child->getLocalZOrder()] = child->getTag();
+        if (sprite->getBoundingBox().containsPoint(point))
+            under.push_back(sprite);
     }
-    return hits;
+    std::stable_sort(under.begin(), under.end(), [](engine::Sprite* a, engine::Sprite* b) {
+        return a->getLocalZOrder() > b->getLocalZOrder();
+    });
+    // Each pixel test draws the sprite and reads a pixel back: the first hit ends the search, and
+    // a stack of sprites transparent at the point costs no more than the bound.
+    int pixelTests = 0;
+    for (engine::Sprite* sprite : under) {
+        const SpriteData data = standardController_.getSpriteDataFromSpriteTag(sprite->getTag());
+        if (data.getIsAlpha() == "yes") {
+            if (pixelTests == kMaxPixelTestsPerTouch) {
+                engine::log(
+                    "StandardLayer: page %d: %zu sprites under the touch; only the top %d "
+                    "with transparent pixels are tested",
+                    currentPage_, under.size(), kMaxPixelTestsPerTouch);
+                break;
+            }
+            ++pixelTests;
+            if (!PixelCollision::getInstance()->collidesWithPoint(sprite, point))
+                continue;
+        }
+        return {{sprite->getLocalZOrder(), sprite->getTag()}};
+    }
+    return {};
 }
 
 int StandardLayer::getTagFromZOrder(const std::map<int, int>& hits) {

@@ -25,6 +25,7 @@ public:
     static constexpr int kTouchActionTag = 2;
     static constexpr int kDragZOrder = 9999;
     static constexpr float kDropTargetSize = 200;
+    static constexpr int kMaxPixelTestsPerTouch = 16;
 
     static StandardLayer* create();
     bool init() override;
@@ -35,7 +36,11 @@ public:
     /// Where the standard page starts its sprites' automatic animations (the members with an
     /// "auto" step, each tagged 1 on its sprite).
     void autoAnimationRunAction(const std::vector<AnimationGroupMemberData>& members);
-    /// Hit sprites under the point by z-order (later children win ties).
+    /// The sprite a touch at the point hits, as {z-order: tag}, or nothing: the topmost sprite
+    /// whose box holds the point (the highest z-order, later children winning ties) and, when it
+    /// asks for alpha detection, whose pixel there is drawn. Sprites with alpha detection are
+    /// pixel-tested topmost first and at most kMaxPixelTestsPerTouch of them per call (a log line
+    /// when the bound ends the search), so a touch costs little however many sprites lie under it.
     std::map<int, int> touchCollision(const engine::Vec2& point);
     static int getTagFromZOrder(const std::map<int, int>& hits);
     void playSpriteSoundWithTag(int tag);

@@ -11,6 +11,8 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <new>
 
 #include <jpeglib.h>
 
@@ -63,6 +65,76 @@ uint8_t unpremultiplied(uint8_t channel, uint8_t alpha) {
         return 0;
     unsigned value = (channel * 255u + alpha / 2) / alpha;
     return static_cast<uint8_t>(value > 255 ? 255 : value);
+}
+
+// Sizes `buffer` to `bytes`; false instead of an exception when memory runs out, so no exception
+// leaves a decoder through libpng's or libjpeg's frames (or a worker thread).
+bool sizeBuffer(std::vector<uint8_t>& buffer, size_t bytes) {
+    try {
+        buffer.assign(bytes, 0);
+        return true;
+    } catch (const std::bad_alloc&) {
+        std::vector<uint8_t>().swap(buffer);
+        return false;
+    } catch (const std::length_error&) {
+        std::vector<uint8_t>().swap(buffer);
+        return false;
+    }
+}
+
+uint32_t bigEndian32(const uint8_t* p) {
+    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+}
+
+bool readPngSize(const uint8_t* bytes, size_t size, int& width, int& height) {
+    // Signature, then the IHDR chunk first: length 13, "IHDR", width, height.
+    if (size < 24 || std::memcmp(bytes + 12, "IHDR", 4) != 0)
+        return false;
+    const uint32_t w = bigEndian32(bytes + 16);
+    const uint32_t h = bigEndian32(bytes + 20);
+    if (w > 0x7fffffffu || h > 0x7fffffffu)
+        return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
+// Walks the JPEG's segments to its frame header (any SOF marker).
+bool readJpegSize(const uint8_t* bytes, size_t size, int& width, int& height) {
+    size_t at = 2;
+    while (at + 4 <= size) {
+        if (bytes[at] != 0xff)
+            return false;
+        const uint8_t marker = bytes[at + 1];
+        if (marker == 0xff) {  // fill byte
+            ++at;
+            continue;
+        }
+        if (marker == 0xd8 || (marker >= 0xd0 && marker <= 0xd7) || marker == 0x01) {
+            at += 2;
+            continue;
+        }
+        const size_t length = (size_t{bytes[at + 2]} << 8) | bytes[at + 3];
+        const bool frame =
+            marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
+        if (frame) {
+            if (length < 7 || at + 9 > size)
+                return false;
+            height = (bytes[at + 5] << 8) | bytes[at + 6];
+            width = (bytes[at + 7] << 8) | bytes[at + 8];
+            return true;
+        }
+        if (marker == 0xd9 || marker == 0xda || length < 2)
+            return false;  // the picture's data starts (or ends) before any frame header
+        at += 2 + length;
+    }
+    return false;
+}
+
+// Read from the header, before any pixel memory is taken.
+void logTooLarge(const std::string& sourceName, unsigned width, unsigned height) {
+    log("Image: %s: refused, %u x %u pixels (a picture may have 1 to %d a side, %lld in all)",
+        sourceName.c_str(), width, height, Image::kMaxSide, Image::kMaxPixels);
 }
 
 // The PNG being read and what the reading leaves; it lives outside the function that libpng's
@@ -132,7 +204,7 @@ bool readPng(png_structp png, png_infop info, PngDecode& decode, std::vector<uin
                  nullptr);
     const png_uint_32 width = decode.width;
     const png_uint_32 height = decode.height;
-    if (width == 0 || height == 0 || width > 16384 || height > 16384) {
+    if (!Image::isShowableSize(width, height)) {
         decode.sizeRefused = true;
         return false;
     }
@@ -159,7 +231,8 @@ bool readPng(png_structp png, png_infop info, PngDecode& decode, std::vector<uin
     const bool convert = png_get_gAMA(png, info, &fileGamma) && needsGammaConversion(fileGamma);
 
     std::vector<uint8_t>& rows = wide ? decode.wide : pixels;
-    rows.assign(rowBytes * height, 0);
+    if (!sizeBuffer(rows, rowBytes * height))
+        png_error(png, "out of memory for the pixels");
     // Each pass of an interlaced picture fills in more pixels of the same rows.
     for (int pass = 0; pass < passes; ++pass) {
         for (png_uint_32 y = 0; y < height; ++y)
@@ -169,7 +242,8 @@ bool readPng(png_structp png, png_infop info, PngDecode& decode, std::vector<uin
     if (wide) {
         const std::vector<uint8_t> table =
             convert ? gammaTable(65536, fileGamma) : std::vector<uint8_t>();
-        pixels.resize(count * 4);
+        if (!sizeBuffer(pixels, count * 4))
+            png_error(png, "out of memory for the pixels");
         for (size_t i = 0; i < count * 4; ++i) {
             const unsigned v = (unsigned{decode.wide[2 * i]} << 8) | decode.wide[2 * i + 1];
             pixels[i] =
@@ -188,6 +262,43 @@ bool readPng(png_structp png, png_infop info, PngDecode& decode, std::vector<uin
 
 }  // namespace
 
+bool Image::isShowableSize(long long width, long long height) {
+    return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide &&
+           width * height <= kMaxPixels;
+}
+
+bool Image::readSize(const uint8_t* bytes, size_t size, int& width, int& height) {
+    switch (detectFormat(bytes, size)) {
+        case Format::PNG:
+            return readPngSize(bytes, size, width, height);
+        case Format::JPEG:
+            return readJpegSize(bytes, size, width, height);
+        case Format::UNKNOWN:
+            break;
+    }
+    return false;
+}
+
+bool Image::readFileSize(const std::string& path, int& width, int& height) {
+    const std::string full = FileUtils::getInstance()->fullPathForFilename(path);
+    if (full.empty())
+        return false;
+    // The header is in the first bytes of a PNG; a JPEG's frame header follows its metadata
+    // segments, which seldom pass the first part, and the whole file is read only then.
+    constexpr size_t kFirstPart = 64 * 1024;
+    std::ifstream in(full, std::ios::binary);
+    std::vector<char> head(kFirstPart);
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    auto bytes = [&head] { return reinterpret_cast<const uint8_t*>(head.data()); };
+    size_t got = static_cast<size_t>(in.gcount());
+    if (readSize(bytes(), got, width, height))
+        return true;
+    if (got < kFirstPart || detectFormat(bytes(), got) != Format::JPEG)
+        return false;
+    Data whole = FileUtils::getInstance()->getDataFromFile(full);
+    return !whole.isNull() && readSize(whole.getBytes(), whole.getSize(), width, height);
+}
+
 Image::Format Image::detectFormat(const uint8_t* bytes, size_t size) {
     static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     if (bytes && size >= 8 && std::memcmp(bytes, kPng, 8) == 0)
@@ -204,16 +315,31 @@ bool Image::initWithImageData(const uint8_t* bytes, size_t size, const std::stri
     premultiplied_ = false;
     format_ = detectFormat(bytes, size);
     bool ok = false;
-    switch (format_) {
-        case Format::PNG:
-            ok = decodePNG(bytes, size, sourceName);
-            break;
-        case Format::JPEG:
-            ok = decodeJPEG(bytes, size, sourceName);
-            break;
-        case Format::UNKNOWN:
-            log("Image: %s is neither PNG nor JPEG (%zu bytes)", sourceName.c_str(), size);
-            break;
+    int width = 0;
+    int height = 0;
+    // From the header alone, before the decoder reads on: a huge picture is refused even when
+    // what follows its header is cut short.
+    if (readSize(bytes, size, width, height) && !isShowableSize(width, height)) {
+        logTooLarge(sourceName, static_cast<unsigned>(width), static_cast<unsigned>(height));
+        return false;
+    }
+    try {
+        switch (format_) {
+            case Format::PNG:
+                ok = decodePNG(bytes, size, sourceName);
+                break;
+            case Format::JPEG:
+                ok = decodeJPEG(bytes, size, sourceName);
+                break;
+            case Format::UNKNOWN:
+                log("Image: %s is neither PNG nor JPEG (%zu bytes)", sourceName.c_str(), size);
+                break;
+        }
+    } catch (const std::bad_alloc&) {
+        // The decoders size their own buffers without throwing; this is the readers' small
+        // allocations failing when memory is all but gone.
+        log("Image: %s: out of memory", sourceName.c_str());
+        ok = false;
     }
     if (!ok) {
         pixels_.clear();
@@ -260,8 +386,7 @@ bool Image::decodePNG(const uint8_t* bytes, size_t size, const std::string& sour
     png_destroy_read_struct(&png, &info, nullptr);
     if (!read) {
         if (decode.sizeRefused)
-            log("Image: %s: unsupported PNG size %u x %u", sourceName.c_str(), decode.width,
-                decode.height);
+            logTooLarge(sourceName, decode.width, decode.height);
         else
             log("Image: %s: broken PNG (%s)", sourceName.c_str(), decode.message);
         return false;
@@ -289,15 +414,23 @@ bool Image::decodeJPEG(const uint8_t* bytes, size_t size, const std::string& sou
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, bytes, static_cast<unsigned long>(size));
     jpeg_read_header(&info, TRUE);
+    if (!isShowableSize(info.image_width, info.image_height)) {
+        logTooLarge(sourceName, info.image_width, info.image_height);
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
     info.out_color_space = JCS_EXT_RGBA;
     jpeg_start_decompress(&info);
-    if (info.output_width == 0 || info.output_height == 0 || info.output_width > 16384 ||
-        info.output_height > 16384 || info.output_components != 4) {
+    if (!isShowableSize(info.output_width, info.output_height) || info.output_components != 4) {
         log("Image: %s: unsupported JPEG layout", sourceName.c_str());
         jpeg_destroy_decompress(&info);
         return false;
     }
-    pixels_.resize(static_cast<size_t>(info.output_width) * info.output_height * 4);
+    if (!sizeBuffer(pixels_, static_cast<size_t>(info.output_width) * info.output_height * 4)) {
+        log("Image: %s: out of memory for the pixels", sourceName.c_str());
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
     while (info.output_scanline < info.output_height) {
         JSAMPROW row =
             pixels_.data() + static_cast<size_t>(info.output_scanline) * info.output_width * 4;

@@ -14,11 +14,27 @@ class Image {
 public:
     enum class Format { UNKNOWN, PNG, JPEG };
 
+    /// The largest picture decoded: 4096 pixels a side and 4096 × 4096 pixels in all (64 MB of
+    /// RGBA). No screen the app runs on shows more than about 2560 pixels a side, and 4096 is the
+    /// texture size phones' GL gives at the least, so a larger picture would only cost memory (a
+    /// 16000-pixel square is a gigabyte) before the texture upload refuses it anyway.
+    static constexpr int kMaxSide = 4096;
+    static constexpr long long kMaxPixels = 4096LL * 4096;
+    /// Whether a picture of that size may be decoded.
+    static bool isShowableSize(long long width, long long height);
+    /// Reads a picture's size from its header alone (the PNG IHDR chunk, a JPEG frame header)
+    /// without decoding anything; false when the bytes hold no readable header.
+    static bool readSize(const uint8_t* bytes, size_t size, int& width, int& height);
+    /// The same for a file found through FileUtils, reading only its first part.
+    static bool readFileSize(const std::string& path, int& width, int& height);
+
     Image() = default;
 
     /// Decodes PNG or JPEG bytes (told apart by their signature). PNGs of every colour type and
     /// depth become 8-bit sRGB: untagged ones are sRGB already; a gAMA chunk is honoured. On
-    /// failure logs `sourceName` and the reason, leaves the image empty and returns false.
+    /// failure logs `sourceName` and the reason, leaves the image empty and returns false. A
+    /// picture larger than `isShowableSize` allows is refused from its header, before any pixel
+    /// memory is taken; running out of memory is a failure like the others, never an exception.
     bool initWithImageData(const uint8_t* bytes, size_t size, const std::string& sourceName);
     /// Reads and decodes a file found through FileUtils.
     bool initWithImageFile(const std::string& path);

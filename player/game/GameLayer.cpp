@@ -5,6 +5,8 @@
 
 #include "player/game/GameLayer.h"
 
+#include <set>
+
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -14,6 +16,7 @@
 #include "player/BookFiles.h"
 #include "player/BookParser.h"
 #include "player/PageLayer.h"
+#include "player/PagePictureBudget.h"
 #include "player/PixelCollision.h"
 #include "player/Util.h"
 #include "player/game/ComplexLineLayer.h"
@@ -89,7 +92,18 @@ AnimationBuilder::Context GameLayer::animationContext() const {
 
 void GameLayer::initSprite(const std::vector<GameSpriteData>& sprites) {
     const std::string book = controller_->getBookPath();
+    std::vector<std::string> pictures;
+    for (const auto& data : sprites)
+        pictures.push_back(book + "/image/" + data.getImageId());
+    const std::set<std::string> overBudget = PagePictureBudget::leftOut(pictures);
     for (const auto& data : sprites) {
+        if (overBudget.count(book + "/image/" + data.getImageId())) {
+            BookFiles::reportSkip(
+                book, "image", data.getImageId(),
+                BookFiles::where(controller_->getCurrentPage(), "game sprite", data.getTag()),
+                PagePictureBudget::reason());
+            continue;
+        }
         engine::Sprite* sprite = spriteFactory_.getSpriteFromGameSpriteData(data, book + "/image/");
         if (!sprite) {
             BookFiles::reportSkip(

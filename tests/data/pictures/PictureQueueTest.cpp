@@ -98,6 +98,7 @@ TEST_F(PictureQueueTest, EveryKindOfFailureIsReportedAndLeavesNoFile) {
     const std::vector<Case> cases = {
         {"an error status with a picture body", server_->url("/missing"), true},
         {"a body that is no picture", server_->url("/garbage"), true},
+        {"a picture too large to show", server_->url("/huge"), true},
         {"a connection closed half-way", server_->url("/short"), true},
         {"a connection dropped without an answer", dropping.url("/p.png"), true},
         {"a refused connection", refusing.url("/p.png"), true},

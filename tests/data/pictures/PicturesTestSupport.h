@@ -15,6 +15,7 @@
 #include "app/AppTestSupport.h"
 #include "data/MRWDownloadImages.h"
 #include "support/LoopbackServers.h"
+#include "support/PictureHeaders.h"
 
 namespace picturetest {
 
@@ -63,8 +64,8 @@ private:
 /// A loopback picture server. "/pic/<name>" answers the first picture at once, "/other/<name>" the
 /// second; "/held/<name>" waits until the test releases it (with a status) and counts how many
 /// wait at a time; "/missing" is a 404 whose body is a valid picture; "/garbage" is not a
-/// picture; "/short" promises a picture and closes half-way; "/chunked" sends a picture without
-/// a length.
+/// picture; "/huge" is the start of a PNG 16000 pixels a side; "/short" promises a picture and
+/// closes half-way; "/chunked" sends a picture without a length.
 class PictureServer {
 public:
     PictureServer(std::string picture, std::string other)
@@ -85,6 +86,11 @@ public:
             count(request.path);
             out.status = 404;
             out.set_content(picture_, "image/png");
+        });
+        server.Get("/huge", [this](const httplib::Request& request, httplib::Response& out) {
+            count(request.path);
+            const std::vector<uint8_t> huge = testsupport::pngHeaderOnly(16000, 16000);
+            out.set_content(std::string(huge.begin(), huge.end()), "image/png");
         });
         server.Get("/garbage", [this](const httplib::Request& request, httplib::Response& out) {
             count(request.path);

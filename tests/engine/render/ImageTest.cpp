@@ -13,6 +13,7 @@
 
 #include "RenderTestSupport.h"
 #include "engine/render/Image.h"
+#include "support/PictureHeaders.h"
 #include "support/TempDir.h"
 
 using engine::Color4B;
@@ -179,6 +180,75 @@ TEST(ImageTest, UndecodableBytesLogTheSourceAndLeaveTheImageEmpty) {
         EXPECT_TRUE(image.isEmpty()) << c.name;
         EXPECT_TRUE(logs.contains(c.name)) << c.name << ": " << logs.all();
     }
+}
+
+/// A real JPEG whose frame header is changed to claim another size.
+std::vector<uint8_t> jpegClaiming(int width, int height) {
+    std::vector<uint8_t> jpeg = solidJpeg(16, 16, 9, 9, 9);
+    for (size_t i = 2; i + 9 < jpeg.size(); ++i) {
+        if (jpeg[i] == 0xff && jpeg[i + 1] == 0xc0) {
+            jpeg[i + 5] = static_cast<uint8_t>(height >> 8);
+            jpeg[i + 6] = static_cast<uint8_t>(height);
+            jpeg[i + 7] = static_cast<uint8_t>(width >> 8);
+            jpeg[i + 8] = static_cast<uint8_t>(width);
+            break;
+        }
+    }
+    return jpeg;
+}
+
+// A picture too large to show is refused from its header, with its size in the log, before any
+// pixel memory is taken (a 16000-pixel square would take a gigabyte); one just inside the bounds
+// gets as far as its missing pixels.
+TEST(ImageTest, PicturesLargerThanTheBoundsAreRefusedFromTheirHeader) {
+    std::vector<uint8_t> wideJpeg = solidJpeg(Image::kMaxSide + 1, 2, 200, 40, 90);
+    std::vector<uint8_t> widePng;
+    {
+        std::vector<uint8_t> row(static_cast<size_t>(Image::kMaxSide + 1) * 4, 255);
+        Image line;
+        ASSERT_TRUE(line.initWithRawData(row.data(), Image::kMaxSide + 1, 1, false));
+        widePng = line.encodePNG();
+    }
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        int width;
+        int height;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"huge.png", testsupport::pngHeaderOnly(16000, 16000), 16000, 16000, true},
+        {"tall.png", testsupport::pngHeaderOnly(1, Image::kMaxSide + 1), 1, Image::kMaxSide + 1,
+         true},
+        {"wide.png", widePng, Image::kMaxSide + 1, 1, true},
+        {"huge.jpg", jpegClaiming(16000, 16000), 16000, 16000, true},
+        {"wide.jpg", wideJpeg, Image::kMaxSide + 1, 2, true},
+        {"largest.png", testsupport::pngHeaderOnly(Image::kMaxSide, Image::kMaxSide),
+         Image::kMaxSide, Image::kMaxSide, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int width = 0;
+        int height = 0;
+        ASSERT_TRUE(Image::readSize(c.bytes.data(), c.bytes.size(), width, height));
+        EXPECT_EQ(width, c.width);
+        EXPECT_EQ(height, c.height);
+        testsupport::LogCapture logs;
+        Image image;
+        EXPECT_FALSE(image.initWithImageData(c.bytes.data(), c.bytes.size(), c.name));
+        EXPECT_TRUE(image.isEmpty());
+        const std::string refusal = std::string(c.name) + ": refused, " + std::to_string(c.width) +
+                                    " x " + std::to_string(c.height);
+        EXPECT_EQ(logs.contains(refusal), c.refused) << logs.all();
+    }
+    const std::vector<uint8_t> small = solidJpeg(30, 20, 1, 2, 3);
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(Image::readSize(small.data(), small.size(), width, height));
+    EXPECT_EQ(width, 30);
+    EXPECT_EQ(height, 20);
+    const uint8_t text[] = {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'};
+    EXPECT_FALSE(Image::readSize(text, sizeof text, width, height));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // their action tags, drag and drop, and image replacement.
 #include "PlayerTestSupport.h"
 #include "engine/render/Sprite.h"
+#include "player/JsonParser.h"
 #include "player/PixelCollision.h"
 
 namespace {
@@ -57,6 +58,51 @@ TEST_F(Touches, HighestZOrderWinsAndTransparentCornersLetTouchesThrough) {
     EXPECT_EQ(PQ::StandardLayer::getTagFromZOrder(content()->touchCollision(Vec2(500, 300))), 3);
     EXPECT_EQ(PQ::StandardLayer::getTagFromZOrder(content()->touchCollision(Vec2(846, 346))), 5)
         << "without alpha detection the box catches the touch";
+}
+
+// A touch on a stack of sprites with alpha detection tests them topmost first and stops at the
+// first hit; where all of them are transparent under the touch it tests a bounded few, not the
+// whole stack. The count of pixel tests shows the work, whatever the machine's speed.
+TEST_F(Touches, AStackOfTransparentSpritesCostsABoundedNumberOfPixelTests) {
+    BookFolder book;
+    book.picture("round.png", 100, Color4B(255, 120, 0, 255), true);
+    const int stacked = 200;
+    std::string sprites;
+    for (int tag = 1; tag <= stacked; ++tag)
+        sprites += (tag > 1 ? "," : "") +
+                   sprite(tag, "round.png", 500, 300, 1, ",\"isalphadetection\":\"yes\"");
+    book.json(bookOf({standardPage(sprites)}));
+    ASSERT_EQ(open(book), 0);
+    PixelCollision* collision = PixelCollision::getInstance();
+
+    long long before = collision->getPointTestCount();
+    EXPECT_EQ(PQ::StandardLayer::getTagFromZOrder(content()->touchCollision(Vec2(500, 300))),
+              stacked)
+        << "the last of equal z-orders is on top";
+    EXPECT_EQ(collision->getPointTestCount() - before, 1);
+
+    rendertest::LogCapture logs;
+    before = collision->getPointTestCount();
+    EXPECT_TRUE(content()->touchCollision(Vec2(454, 346)).empty()) << "a corner of every disc";
+    EXPECT_EQ(collision->getPointTestCount() - before, PQ::StandardLayer::kMaxPixelTestsPerTouch);
+    EXPECT_TRUE(logs.contains("sprites under the touch")) << logs.all();
+}
+
+// A book with more sprites on a page than a page may hold keeps the first ones and says so.
+TEST_F(Touches, APageKeepsAtMostItsBoundOfSprites) {
+    BookFolder book;
+    book.picture("dot.png", 4, Color4B(0, 90, 200, 255));
+    const int given = PQ::JsonParser::kMaxSpritesPerPage + 40;
+    std::string sprites;
+    for (int tag = 1; tag <= given; ++tag)
+        sprites += (tag > 1 ? "," : "") + sprite(tag, "dot.png", tag % 900, 300, 1);
+    book.json(bookOf({standardPage(sprites)}));
+    rendertest::LogCapture logs;
+    ASSERT_EQ(open(book), 0);
+    EXPECT_EQ(content()->getChildrenCount(), size_t(PQ::JsonParser::kMaxSpritesPerPage));
+    EXPECT_NE(content()->getChildByTag(PQ::JsonParser::kMaxSpritesPerPage), nullptr);
+    EXPECT_EQ(content()->getChildByTag(PQ::JsonParser::kMaxSpritesPerPage + 1), nullptr);
+    EXPECT_TRUE(logs.contains("holds more than 500 sprites")) << logs.all();
 }
 
 class Dragging : public PlayerTest {
