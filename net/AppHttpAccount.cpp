@@ -22,6 +22,7 @@
 #include "data/MRWDownloadImages.h"
 #include "data/MRWVisitor.h"
 #include "data/User.h"
+#include "engine/base/Log.h"
 #include "engine/base/Value.h"
 #include "engine/platform/FileUtils.h"
 #include "net/AppHttp.h"
@@ -36,6 +37,10 @@ using namespace CallTask;
 constexpr int kUnknown = -999;
 constexpr long kAvatarSide = 300;
 const char* const kChildrenMemberKey = "httpChildren_MemberId";
+const char* const kChildListFailedKey = "BAOBEILIEBIAOHUOQUSHIBAI";
+// The children a member's list may hold: each one is stored in files and has its avatar
+// fetched, so a list of thousands would keep the app busy for half a minute. A family has a few.
+constexpr rapidjson::SizeType kMostChildren = 20;
 // The server's name for the verification code that registration and the password reset send.
 const char* const kVerifyCodeParam = "verifyCode";
 
@@ -93,14 +98,31 @@ void queueAvatarDownload(int childrenId, const std::string& url, const std::stri
         MRWDownloadImages::Callback());
 }
 
-void onChildList(HttpData* task) {
-    rapidjson::Document doc;
-    if (!readAnswer(task, doc) || JsonRead::getIntForJson(kUnknown, doc, "code") != 0)
-        return;
-    rapidjson::Value data;
-    JsonRead::getJsonArray4Json(data, doc, "data");
+// A list that cannot be read changes nothing stored; the screen waiting for it hears of it.
+void refuseChildList(const char* why) {
+    engine::log("httpChildren: the child list is not taken: %s", why);
     if (!childListIsForCurrentMember())
         return;
+    ServerApi::toast(kChildListFailedKey);
+    ServerApi::notify("removeHttpWaitingLayer");
+}
+
+void onChildList(HttpData* task) {
+    rapidjson::Document doc;
+    if (!readAnswer(task, doc))
+        return refuseChildList("no readable answer");
+    if (JsonRead::getIntForJson(kUnknown, doc, "code") != 0)
+        return refuseChildList("the answer's code is not 0");
+    rapidjson::Value data;
+    if (!JsonRead::getJsonArray4Json(data, doc, "data"))
+        return refuseChildList("its \"data\" is not a list");
+    if (!childListIsForCurrentMember())
+        return;
+    if (data.Size() > kMostChildren) {
+        engine::log("httpChildren: the list holds %u children; the first %u are taken", data.Size(),
+                    kMostChildren);
+        data.Erase(data.Begin() + kMostChildren, data.End());
+    }
     User* user = User::getInstance();
     JsonRead::getDataForJsonArray(data, [user](rapidjson::Value& element, int index) {
         const int id = JsonRead::getInt4Json(kUnknown, element, "childrenId");

@@ -26,6 +26,7 @@
 #include "data/MRWBuyBook.h"
 #include "data/MRWDownloadImages.h"
 #include "data/StorePage.h"
+#include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "net/AppHttp.h"
 #include "net/CallTask.h"
@@ -82,6 +83,11 @@ void run(const std::function<void()>& f) {
 
 // Book city ----------------------------------------------------------------------------------
 
+// The castles a city may hold: each one is saved in a file of its own and has its picture
+// fetched, so a list of thousands keeps the app busy for half a minute; a real city has a few
+// dozen.
+constexpr rapidjson::SizeType kMostCastles = 200;
+
 bool takeCastles(const std::string& body) {
     rapidjson::Document doc;
     if (!JsonRead::getJsonObject4Json(doc, body) || JsonRead::getIntForJson(-999, doc, "code") != 0)
@@ -90,6 +96,11 @@ bool takeCastles(const std::string& body) {
     cache->allClear();
     rapidjson::Value castles;
     if (JsonRead::getJsonArray4Json(castles, doc, "data")) {
+        if (castles.Size() > kMostCastles) {
+            engine::log("httpBookCityInfo: the list holds %u castles; the first %u are taken",
+                        castles.Size(), kMostCastles);
+            castles.Erase(castles.Begin() + kMostCastles, castles.End());
+        }
         JsonRead::getDataForJsonArray(castles, [cache](rapidjson::Value& castle, int) {
             int castleId = JsonRead::getInt4Json(-999, castle, "castleId");
             if (castleId == -999) {

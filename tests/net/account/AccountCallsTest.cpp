@@ -11,6 +11,7 @@
 #include "AccountTestSupport.h"
 #include "data/ChildInfo.h"
 #include "net/AppHttp.h"
+#include "support/LogCapture.h"
 #include "support/SmallStack.h"
 
 namespace {
@@ -128,18 +129,48 @@ TEST_F(AccountCallsTest, ChildListsOfAnotherMemberAndRefusedListsAreIgnored) {
     settle();
     EXPECT_TRUE(events_.empty());
     EXPECT_TRUE(user()->getAllChildId().empty());
+}
 
-    for (const char* refused : {R"({"code":"0","data":[{"childrenId":9}]})",
-                                R"({"code":1,"data":[{"childrenId":9}]})", "oops"}) {
-        user()->setMemberId(100);
+// A list that cannot be read keeps the children stored, takes the waiting screen's spinner away
+// and says so; it is never taken as an empty list.
+TEST_F(AccountCallsTest, AnUnreadableChildListKeepsTheChildrenAndSaysSo) {
+    user()->setMemberId(100);
+    storeChild(9, "Kept");
+    for (const char* refused :
+         {R"({"code":"0","data":[{"childrenId":10}]})", R"({"code":1,"data":[{"childrenId":10}]})",
+          "oops", R"({"code":0,"data":{"childrenId":10}})", R"({"code":0})", R"({"code":0,"da)"}) {
+        SCOPED_TRACE(refused);
+        events_.clear();
+        Toast::GetInstance()->dropNode();
         service_.answerJson(kChildren, refused);
         const size_t before = service_.count(kChildren);
         http()->httpChildren();
         ASSERT_TRUE(waitForRequests(kChildren, before + 1));
         settle();
-        EXPECT_TRUE(events_.empty()) << refused;
-        EXPECT_TRUE(user()->getAllChildId().empty()) << refused;
+        EXPECT_EQ(std::vector<std::string>{"removeHttpWaitingLayer"}, events_);
+        EXPECT_EQ(text("BAOBEILIEBIAOHUOQUSHIBAI"), toastNow());
+        EXPECT_EQ(std::vector<int>{9}, user()->getAllChildId());
+        EXPECT_EQ("Kept", readAll(childFile(9, "childrenName")));
     }
+}
+
+// A list of thousands would store and fetch the avatar of every one: the first few are taken.
+TEST_F(AccountCallsTest, AHugeChildListIsCutToTheFirstChildren) {
+    user()->setMemberId(100);
+    std::string list;
+    for (int id = 1; id <= 300; ++id)
+        list += (id > 1 ? "," : "") + std::string("{\"childrenId\":") + std::to_string(id) +
+                ",\"childrenName\":\"c" + std::to_string(id) + "\"}";
+    service_.answerJson(kChildren, "{\"code\":0,\"data\":[" + list + "]}");
+    testsupport::LogCapture logs;
+    http()->httpChildren();
+    ASSERT_TRUE(waitForEvent("BabyCenterSceneChangeChildren"));
+    auto ids = user()->getAllChildId();
+    std::sort(ids.begin(), ids.end());
+    ASSERT_EQ(20u, ids.size());
+    EXPECT_EQ(1, ids.front());
+    EXPECT_EQ(20, ids.back());
+    EXPECT_TRUE(logs.contains("the list holds 300 children; the first 20 are taken")) << logs.all();
 }
 
 TEST_F(AccountCallsTest, ChildAvatarsAreDownloadedIntoTheChildsFolder) {

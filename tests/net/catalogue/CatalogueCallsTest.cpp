@@ -11,6 +11,7 @@
 #include "data/CityButtonInfo.h"
 #include "data/MRWBuyBook.h"
 #include "net/AppHttp.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -95,6 +96,26 @@ TEST_F(CatalogueCallsTest, EmptyCastleListEmptiesTheCacheAndWritesAnEmptyIndex) 
     EXPECT_EQ(eventCount("removeHttpWaitingLayer"), 1);
     EXPECT_EQ(eventCount("CitySceneReferView"), 1);
     EXPECT_FALSE(failed);
+}
+
+// Every castle is saved in a file of its own: a list of thousands is cut to the first ones.
+TEST_F(CatalogueCallsTest, AHugeCastleListIsCutToTheFirstCastles) {
+    std::string list;
+    for (int id = 1; id <= 1000; ++id)
+        list += (id > 1 ? "," : "") + std::string("{\"castleId\":") + std::to_string(id) +
+                ",\"storeBorder\":0,\"castleName\":\"c\",\"bgUrl\":\"\"}";
+    answer("castle", "{\"code\":0,\"data\":[" + list + "]}");
+    testsupport::LogCapture logs;
+    http()->httpBookCityInfo({});
+    waitHandled();
+    const std::vector<int>& order = BookCityCache::getInstance()->getSequence();
+    ASSERT_EQ(order.size(), 200u);
+    EXPECT_EQ(order.front(), 1);
+    EXPECT_EQ(order.back(), 200);
+    EXPECT_TRUE(logs.contains("the list holds 1000 castles; the first 200 are taken"))
+        << logs.all();
+    EXPECT_FALSE(
+        engine::FileUtils::getInstance()->isFileExist(writable_ + "bookCity/store_201.json"));
 }
 
 TEST_F(CatalogueCallsTest, CastleListFailuresRunOnFailAndKeepTheCastles) {
