@@ -65,6 +65,11 @@ std::string MRWTime::getNowTimeString() {
 }
 
 std::string MRWTime::getStringFormLongLong(long long seconds) {
+    // 1970-01-01 to 9999-12-30 UTC: a date of four-digit years in every time zone. A number
+    // outside (a huge one, milliseconds taken for seconds) would print a year of nine digits.
+    constexpr long long kLastSecond = 253402127999;
+    if (seconds < 0 || seconds > kLastSecond)
+        return std::string();
     return formatLocal(seconds, "%Y-%m-%d");
 }
 

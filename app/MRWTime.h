@@ -25,7 +25,8 @@ public:
     int getIntNumber();
     /// Local time as "%Y-%m-%d %H:%M:%S".
     std::string getNowTimeString();
-    /// Local date of `seconds` as "%Y-%m-%d".
+    /// Local date of `seconds` as "%Y-%m-%d"; "" for a second before 1970 or after 9999-12-30
+    /// UTC, which has no date of four-digit years.
     std::string getStringFormLongLong(long long seconds);
     /// Day of the month of the local date, 1 to 31.
     int getNowDay();

@@ -330,9 +330,17 @@ bool readVipState(HttpData* task, const std::function<void()>& onVip) {
     long long start = JsonRead::getInt644Json(0, doc, "startTime");
     long long expire = JsonRead::getInt644Json(0, doc, "expireTime");
     long long times = JsonRead::getInt644Json(0, doc, "times");
+    const std::string startDate = dateOf(start);
+    const std::string endDate = dateOf(expire);
+    if (startDate.empty() || endDate.empty()) {
+        // A date no calendar shows is not taken: the membership stays as last read.
+        App::log("AppHttp::httpCheckVIP: membership dates out of range (" + std::to_string(start) +
+                 ", " + std::to_string(expire) + "); the answer is not taken");
+        return false;
+    }
     user->setVip(true);
-    user->setStartTime(dateOf(start));
-    user->setEndTime(dateOf(expire));
+    user->setStartTime(startDate);
+    user->setEndTime(endDate);
     user->setVipTime(clampToInt(times));
     if (onVip)
         onVip();

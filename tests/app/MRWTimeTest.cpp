@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <limits>
 #include <regex>
 #include <set>
 #include <thread>
@@ -101,6 +102,10 @@ TEST_F(MRWTimeTest, DatesAreLocalTime) {
     clock_->setNowSeconds(seconds);
     EXPECT_EQ("2024-03-09 08:05:03", MRWTime::getInstance()->getNowTimeString());
     EXPECT_EQ("2024-03-09", MRWTime::getInstance()->getStringFormLongLong(seconds));
+    // A number no calendar shows gives no date, not a year of nine digits.
+    for (long long outside : {-1LL, 253402128000LL, seconds * 1000, 6918883813734400LL,
+                              std::numeric_limits<long long>::max()})
+        EXPECT_EQ("", MRWTime::getInstance()->getStringFormLongLong(outside)) << outside;
     EXPECT_EQ(9, MRWTime::getInstance()->getNowDay());
     EXPECT_EQ("2024/03/09 08:05:03", App::GetStringTime());
     EXPECT_EQ("2024-03-09 08:05:03", App::GetStringTime2());

@@ -155,11 +155,21 @@ TEST_F(PurchaseTest, VipCheckStoresTheMembershipOrClearsIt) {
     ASSERT_TRUE(settle(kCheckVipPath, 2));
     EXPECT_TRUE(user->getVip());
 
+    // Nor does one whose dates no calendar shows (a huge number, milliseconds for seconds).
+    const std::string endBefore = user->getEndTime();
+    service_.answer(kCheckVipPath, R"({"result":true,"isVip":true,"startTime":1700000000,)"
+                                   R"("expireTime":6918883813734400,"times":1})");
+    http()->httpCheckVIP([&] { ++vipCalls; });
+    ASSERT_TRUE(settle(kCheckVipPath, 3));
+    EXPECT_EQ(endBefore, user->getEndTime());
+    EXPECT_EQ(2592000, user->getVipTime());
+    EXPECT_EQ(1, vipCalls);
+
     // No longer a VIP: the books taken with the card are no longer the member's.
     App::setVipBookMap({{12, 1700000000}});
     service_.answer(kCheckVipPath, R"({"result":true,"isVip":false})");
     http()->httpCheckVIP([&] { ++vipCalls; });
-    ASSERT_TRUE(settle(kCheckVipPath, 3));
+    ASSERT_TRUE(settle(kCheckVipPath, 4));
     EXPECT_FALSE(user->getVip());
     EXPECT_TRUE(App::getVipBookMap().empty());
     EXPECT_EQ(1, vipCalls);
