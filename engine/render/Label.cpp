@@ -6,6 +6,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/FontAtlas.h"
+#include "engine/render/FontFace.h"
 #include "engine/render/FontLocator.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
@@ -23,6 +24,25 @@ void colorQuads(std::vector<TexturedQuad>& quads, const Color4B& color) {
     for (TexturedQuad& quad : quads) {
         quad.bl.color = quad.br.color = quad.tl.color = quad.tr.color = color;
     }
+}
+
+// Emoji and the marks that join or colour them. The app's font has none of them, and its
+// missing-glyph box would stand in for each (several for one emoji with a skin tone or a join).
+bool isPictographic(char32_t c) {
+    return (c >= 0x1F000 && c <= 0x1FAFF) || (c >= 0x2600 && c <= 0x27BF) ||
+           (c >= 0x2B00 && c <= 0x2BFF) || (c >= 0xFE00 && c <= 0xFE0F) || c == 0x200D ||
+           c == 0x20E3 || (c >= 0xE0020 && c <= 0xE007F);
+}
+
+// The text as the font can show it: pictographs it has no glyph for are left out.
+std::u32string showable(const std::u32string& text, FontFace& face) {
+    std::u32string shown;
+    shown.reserve(text.size());
+    for (char32_t c : text) {
+        if (!isPictographic(c) || face.hasGlyph(c))
+            shown.push_back(c);
+    }
+    return shown;
 }
 
 }  // namespace
@@ -168,7 +188,7 @@ void Label::relayout() {
     options.additionalKerning = additionalKerning_ * s;
     options.hAlign = hAlignment_;
     options.vAlign = vAlignment_;
-    layout_ = layoutText(characters_, atlas_->metricsSource(), options);
+    layout_ = layoutText(showable(characters_, atlas_->face()), atlas_->metricsSource(), options);
 
     buildQuads(*atlas_, s, Vec2::ZERO, false, textQuads_);
     if (outlineAtlas_)

@@ -43,7 +43,9 @@ struct TTFConfig {
 /// Font files are named as the app names them and found by FontLocator; a missing font falls
 /// back to the engine's CJK font (logged once), and when no font can be opened the label draws
 /// nothing and measures 0 x 0. Glyphs come from the FontAtlasCache, shared by every label of the
-/// same font and size.
+/// same font and size. Emoji and their joining marks that the font has no glyph for are left out
+/// of what is shown (the font's missing-glyph box would stand in for each), though the string
+/// keeps them.
 ///
 /// Every setter lays the text out again at once, so the content size is always the measured size
 /// of the text: the widest line (or the fixed width) by the number of lines times the line

@@ -16,10 +16,13 @@
 #include "scenes/detail/BookInfo.h"
 #include "scenes/detail/BookInfoControl.h"
 #include "scenes/detail/BookInfoRules.h"
+#include "scenes/kit/ScreenKit.h"
 
 namespace {
 
 const char* const kIntroFont = "FZHLJW.TTF";
+// Points kept between the title and the panel's edges.
+constexpr float kTitleMargin = 10;
 const char* const kNoRecordPages = "网络延迟请等待....";
 
 struct ItemLook {
@@ -72,7 +75,11 @@ void BookInfo::refreshUI() {
     if (m_titleText != nullptr) {
         m_titleText->setFontSize(
             BookInfoRules::titleFontSize(m_title.size(), m_titleText->getFontSize()));
-        m_titleText->setString(m_title);
+        // A title of any length stays on the panel: at the size its length gives, cut with an
+        // ellipsis where it would pass the panel's edge.
+        ScreenKit::setTextWithin(m_titleText, m_title,
+                                 ScreenKit::widthWithinParent(m_titleText, kTitleMargin),
+                                 m_titleText->getFontSize());
     }
     fillIntroList();
     App::log("BookInfo::refreshUI-end");

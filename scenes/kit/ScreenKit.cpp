@@ -1,8 +1,11 @@
 #include "scenes/kit/ScreenKit.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "app/App.h"
 #include "app/MRWLayer.h"
@@ -85,6 +88,55 @@ bool setText(engine::Node* node, const std::string& text) {
 
 bool setText(engine::Node* parent, const std::string& name, const std::string& text) {
     return setText(child(parent, name), text);
+}
+
+float widthWithinParent(const engine::Node* node, float margin) {
+    if (node == nullptr || node->getParent() == nullptr)
+        return 0;
+    // The node spans [x - a w, x + (1 - a) w] for anchor a: each side bounds w.
+    const float x = node->getPositionX();
+    const float a = node->getAnchorPoint().x;
+    const float right = node->getParent()->getContentSize().width - margin;
+    float width = right - margin;
+    if (a > 0)
+        width = std::min(width, (x - margin) / a);
+    if (a < 1)
+        width = std::min(width, (right - x) / (1 - a));
+    return std::max(0.0f, width);
+}
+
+void setTextWithin(engine::ui::Text* widget, const std::string& text, float width,
+                   float smallestSize) {
+    if (widget == nullptr)
+        return;
+    widget->setString(text);
+    auto measured = [widget] { return widget->getVirtualRendererSize().width; };
+    if (width <= 0 || measured() <= width)
+        return;
+    const float size = widget->getFontSize();
+    if (smallestSize < size) {
+        widget->setFontSize(std::max(smallestSize, std::floor(size * width / measured())));
+        if (measured() <= width)
+            return;
+    }
+    // The longest start of the text, cut where a character begins, that fits with the ellipsis.
+    std::vector<size_t> starts;
+    for (size_t i = 1; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
+            starts.push_back(i);
+    }
+    const std::string ellipsis = "\u2026";
+    size_t low = 0;
+    size_t high = starts.size();
+    while (low < high) {
+        const size_t middle = (low + high + 1) / 2;
+        widget->setString(text.substr(0, starts[middle - 1]) + ellipsis);
+        if (measured() <= width)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    widget->setString(low == 0 ? ellipsis : text.substr(0, starts[low - 1]) + ellipsis);
 }
 
 bool setVisible(engine::Node* parent, const std::string& name, bool visible) {

@@ -12,6 +12,9 @@ class MyEditBox;
 namespace engine {
 class EventDispatcher;
 class Scene;
+namespace ui {
+class Text;
+}
 }  // namespace engine
 
 /// The small steps every screen shares: building a layout, finding and filling its widgets,
@@ -59,6 +62,14 @@ T* childByTag(engine::Node* parent, int tag) {
 bool setText(engine::Node* node, const std::string& text);
 /// As setText on `child(parent, name)`.
 bool setText(engine::Node* parent, const std::string& name, const std::string& text);
+/// Sets `text` on a text widget and keeps it within `width` points, for texts from the server
+/// (titles) that may be of any length: the font shrinks towards `smallestSize` first, and a text
+/// still too wide is cut between characters and ends in "…".
+void setTextWithin(engine::ui::Text* widget, const std::string& text, float width,
+                   float smallestSize);
+/// The widest `node` may be, placed where it is with its anchor, and still keep `margin` points
+/// from both sides of its parent; 0 without a parent.
+float widthWithinParent(const engine::Node* node, float margin);
 bool setVisible(engine::Node* parent, const std::string& name, bool visible);
 /// Shows `file` on an image view (or a button's normal picture); false when not found.
 bool setPicture(engine::Node* parent, const std::string& name, const std::string& file);

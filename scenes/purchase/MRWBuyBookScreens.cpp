@@ -45,6 +45,8 @@ namespace {
 constexpr int kInfoWaitTag = 2001;
 constexpr size_t kLongName = 25;
 constexpr float kSmallerName = 8;
+// Points kept between a book's name and the dialog's edges.
+constexpr float kNameMargin = 10;
 constexpr float kPopTime = 0.3f;
 
 const char* const kDeclined = "Pay/res/HBSRedpacket_BSYHBXZ_736h.png";
@@ -315,7 +317,8 @@ MRWLayer* MRWBuyBook::buyBookFirst() {
     if (auto* name = dynamic_cast<engine::ui::Text*>(dialog->findControl("Text_6"))) {
         if (bookName.size() > kLongName)
             name->setFontSize(name->getFontSize() - kSmallerName);
-        name->setString(bookName);
+        ScreenKit::setTextWithin(name, bookName, ScreenKit::widthWithinParent(name, kNameMargin),
+                                 name->getFontSize());
     }
     ScreenKit::setText(root, "Text_6_0", PurchaseRules::yuanText(price));
     ScreenKit::onGuardedTap(dialog->findControl("close"), "BookInfoSceneclose",

@@ -274,6 +274,27 @@ TEST_F(LabelTest, MeasuredWidthGrowsWithTheText) {
     EXPECT_NEAR(label->getContentSize().width, plain + 5 * (label->getStringLength() - 1), 0.01);
 }
 
+// Emoji the font lacks (with their skin tones, joins and variation marks) show as nothing, not
+// as a missing-glyph box each: the label measures and draws as the text without them.
+TEST_F(LabelTest, EmojiTheFontLacksAreLeftOutNotShownAsBoxes) {
+    for (const char* font : {"fonts/FZHLJW.TTF", "wryh.TTF"}) {
+        SCOPED_TRACE(font);
+        Label* plain = addLabel("书本ab", 24, font);
+        Label* withEmoji = addLabel(
+            "书\U0001F600本\U0001F44D\U0001F3FDa\u2764\uFE0F\U0001F468\u200D\U0001F467b", 24, font);
+        EXPECT_FLOAT_EQ(withEmoji->getContentSize().width, plain->getContentSize().width);
+        EXPECT_EQ(withEmoji->getStringLength(), 12) << "the string itself keeps them";
+        plain->setPosition(engine::Vec2(200, 300));
+        withEmoji->setPosition(engine::Vec2(200, 200));
+        engine::Image frame = drawFrame();
+        const int half = static_cast<int>(plain->getContentSize().width / 2) + 2;
+        const int up = static_cast<int>(plain->getContentSize().height / 2) + 2;
+        EXPECT_EQ(litPixels(frame, 200 - half, 200 - up, 200 + half, 200 + up),
+                  litPixels(frame, 200 - half, 300 - up, 200 + half, 300 + up));
+        scene()->removeAllChildren();
+    }
+}
+
 TEST_F(LabelTest, WrapsAtTheMaximumLineWidth) {
     struct Case {
         const char* what;

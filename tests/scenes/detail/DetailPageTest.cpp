@@ -122,6 +122,37 @@ TEST_F(DetailPage, ThePanelShowsTheRecordsPriceTitleAndIntroduction) {
     ui().snap("introduction");
 }
 
+// A title of any length stays on its panel: it shrinks, and what still does not fit is cut with
+// an ellipsis.
+TEST_F(DetailPage, ALongTitleStaysWithinItsPanel) {
+    answerRelation(0);
+    answerComments(0, 0);
+    std::string longTitle;
+    for (int i = 0; i < 60; ++i)
+        longTitle += "很长的书名";
+    int bookId = 900;
+    for (const std::string& title : {longTitle, std::string(400, 'W')}) {
+        answerBook(++bookId, title, "3.0");
+        ASSERT_TRUE(openPage(bookId));
+        auto* text = ui().find<engine::ui::Text>("LeftText");
+        ASSERT_NE(nullptr, text);
+        const engine::Rect shown = ui().screenRect(text);
+        const engine::Rect panel = ui().screenRect(text->getParent());
+        // Within the panel that holds it, in the panel's own points, and on the screen.
+        const float left =
+            text->getPositionX() - text->getAnchorPoint().x * text->getContentSize().width;
+        EXPECT_GE(left, 0);
+        EXPECT_LE(left + text->getContentSize().width, text->getParent()->getContentSize().width);
+        EXPECT_LE(shown.getMaxX(), panel.getMaxX());
+        EXPECT_GE(shown.getMinX(), panel.getMinX());
+        const std::string& set = text->getString();
+        ASSERT_GE(set.size(), 3u);
+        EXPECT_EQ("\u2026", set.substr(set.size() - 3));
+        EXPECT_EQ(0u, title.find(set.substr(0, set.size() - 3)));
+    }
+    ui().snap("long-title");
+}
+
 TEST_F(DetailPage, WithoutARecordThePanelIsEmptyAndAReadTapAsksForTheBookAgain) {
     service().reset();
     answerRelation(0);  // only the record is missing
