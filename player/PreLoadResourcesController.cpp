@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <set>
 
-#include "engine/scene/Director.h"
 #include "engine/base/Scheduler.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
