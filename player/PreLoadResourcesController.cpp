@@ -97,14 +97,14 @@ void PreLoadResourcesController::firstEnterLayerPreloadResources() {
         return;
     // Page 2 loads after page 1 has been drawn once: no turn can start before it, and the book
     // opens as fast as its first page alone. The page is made before the frame that first shows
-    // it, and that frame runs the queue before it draws, so the load queues itself once more to
-    // land at the start of the frame after.
+    // it, and that frame runs the queue before it draws, so the load queues itself for the next
+    // frame from there, to land at the start of the frame after.
     // Only the latest opening's load runs: a book closed and opened again within those frames
     // must not load on behalf of the session that went away.
     static unsigned opening = 0;
     const unsigned mine = ++opening;
     engine::Director::getInstance()->getScheduler()->runOnRenderThread([mine]() {
-        engine::Director::getInstance()->getScheduler()->runOnRenderThread([mine]() {
+        engine::Director::getInstance()->getScheduler()->runOnRenderThreadNextFrame([mine]() {
             BookParser* now = BookParser::getInstance();
             if (mine == opening && now->getIsReading() && now->getCurrentPage() == 1)
                 preloadOrRemoveResourcesFromStandardOrGame(2, "preload");

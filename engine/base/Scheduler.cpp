@@ -177,20 +177,48 @@ void Scheduler::runOnRenderThread(std::function<void()> function) {
     queued_.push_back(std::move(function));
 }
 
+void Scheduler::runOnRenderThreadNextFrame(std::function<void()> function) {
+    std::lock_guard<std::mutex> lock(queueMutex_);
+    nextFrame_.push_back(std::move(function));
+}
+
 size_t Scheduler::runQueuedFunctions() {
-    std::vector<std::function<void()>> running;
     {
+        // What waited for this pass goes first: it was queued before anything queued now.
         std::lock_guard<std::mutex> lock(queueMutex_);
-        running.swap(queued_);
+        if (!nextFrame_.empty()) {
+            nextFrame_.insert(nextFrame_.end(), std::make_move_iterator(queued_.begin()),
+                              std::make_move_iterator(queued_.end()));
+            queued_.clear();
+            queued_.swap(nextFrame_);
+        }
     }
-    for (auto& function : running)
-        function();
-    return running.size();
+    return continueQueuedFunctions();
+}
+
+size_t Scheduler::continueQueuedFunctions() {
+    size_t ran = 0;
+    std::vector<std::function<void()>> running;
+    for (int round = 0; round < kQueueRoundsPerPass; ++round) {
+        running.clear();
+        {
+            std::lock_guard<std::mutex> lock(queueMutex_);
+            running.swap(queued_);
+        }
+        if (running.empty())
+            break;
+        for (auto& function : running)
+            function();
+        ran += running.size();
+        if (queueHold_ && queueHold_())
+            break;
+    }
+    return ran;
 }
 
 size_t Scheduler::queuedFunctionCount() const {
     std::lock_guard<std::mutex> lock(queueMutex_);
-    return queued_.size();
+    return queued_.size() + nextFrame_.size();
 }
 
 }  // namespace engine

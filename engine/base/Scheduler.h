@@ -13,7 +13,8 @@
 namespace engine {
 
 /// Timed callbacks per target and key, and the queue of functions that other threads hand to the
-/// render thread. Everything but `runOnRenderThread` is for the render thread only.
+/// render thread. Everything but `runOnRenderThread`, `runOnRenderThreadNextFrame` and
+/// `queuedFunctionCount` is for the render thread only.
 class Scheduler {
 public:
     using Callback = std::function<void(float dt)>;
@@ -50,12 +51,32 @@ public:
     /// then the keyed schedules. Callbacks may schedule and unschedule freely.
     void update(float dt);
 
-    /// Queues `function` to run on the render thread at the start of the next frame, in FIFO order.
+    /// How many times one pass takes up what its own functions queued before leaving the rest
+    /// to the next frame: a chain of hand-offs (an answer, its notification, the listener) lands
+    /// in one frame, and a function that keeps queuing itself cannot hold the frame.
+    static constexpr int kQueueRoundsPerPass = 4;
+
+    /// Queues `function` to run on the render thread at the start of the next frame, in FIFO order;
+    /// queued while a pass runs, it runs in that same pass (up to `kQueueRoundsPerPass` rounds).
     /// Safe from any thread.
     void runOnRenderThread(std::function<void()> function);
-    /// Runs the functions queued so far (those queued meanwhile wait); returns how many ran. The
-    /// frame does this itself; tests call it to pump the queue.
+    /// Queues `function` for the next pass and never for the one running now: for work that
+    /// must wait until the frame being made has been drawn. Safe from any thread.
+    void runOnRenderThreadNextFrame(std::function<void()> function);
+    /// Runs the functions queued so far, then those they and other threads queued meanwhile, for
+    /// at most `kQueueRoundsPerPass` rounds, and not past a round after which the hold (below)
+    /// says to wait; returns how many ran. The frame does this itself; tests call it to pump the
+    /// queue.
     size_t runQueuedFunctions();
+    /// The rest of this frame's pass once its hold is gone: the same rounds, but work queued for
+    /// the next frame keeps waiting for it.
+    size_t continueQueuedFunctions();
+    /// Asked after each round of a pass: true leaves the rest for a later pass. The director holds
+    /// the queue while a new scene waits to enter, so that an answer's notification does not reach
+    /// that scene's listeners while they are still paused (they would miss it); it runs the queue
+    /// again once the scene is in.
+    void setQueueHold(std::function<bool()> hold) { queueHold_ = std::move(hold); }
+    /// Functions waiting for a pass (either queue). Safe from any thread.
     size_t queuedFunctionCount() const;
 
     /// Scale applied to every delta the scheduler is given.
@@ -97,6 +118,8 @@ private:
 
     mutable std::mutex queueMutex_;
     std::vector<std::function<void()>> queued_;
+    std::vector<std::function<void()>> nextFrame_;  // queued_'s head at the next pass
+    std::function<bool()> queueHold_;
 };
 
 }  // namespace engine

@@ -24,6 +24,7 @@ Director::Director()
     // Actions step before every other update of the frame.
     scheduler_->scheduleUpdate(actionManager_.get(), INT_MIN,
                                [this](float dt) { actionManager_->update(dt); });
+    scheduler_->setQueueHold([this] { return nextScene_ != nullptr; });
 }
 
 Director::~Director() = default;
@@ -123,8 +124,12 @@ void Director::stepFrame(float dt) {
     if (beforeFrame_)
         beforeFrame_();
     scheduler_->update(dt);
-    if (nextScene_)
+    if (nextScene_) {
         setNextScene();
+        // What the queue held back while the scene waited (an answer to the scene's own request,
+        // its notifications) now reaches the scene's listeners, before the frame is drawn.
+        scheduler_->continueQueuedFunctions();
+    }
     if (sceneDrawer_ && runningScene_)
         sceneDrawer_(*runningScene_);
     if (afterDraw_)

@@ -27,8 +27,9 @@ enum class ResolutionPolicy {
 /// The frame loop and the scene that runs in it. One per process (`getInstance`); every member is
 /// for the render thread only, except where a comment says otherwise.
 ///
-/// One frame (`stepFrame`): the functions other threads queued, the scheduler (actions first,
-/// then updates, then keyed schedules), the switch to a scene asked for by `replaceScene`, the
+/// One frame (`stepFrame`): the functions other threads queued (and those they queued in turn, a
+/// few rounds), the scheduler (actions first, then updates, then keyed schedules), the switch to a
+/// scene asked for by `replaceScene` and the queue once more for what waited on that switch, the
 /// drawing of the running scene when a renderer is attached, and the drain of the autorelease
 /// pool.
 class Director {

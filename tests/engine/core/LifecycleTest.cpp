@@ -1,7 +1,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Scheduler.h"
 #include "engine/scene/EventDispatcher.h"
+#include "engine/events/EventListener.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Transition.h"
 #include "support/EngineTest.h"
@@ -196,5 +198,44 @@ TEST_F(LifecycleTest, RemovingAChildRunsExitAndCleanupStopsItsSchedules) {
     EXPECT_EQ(ticks, 2);
     child->release();
 }
+
+// A scene made by queued work asks the service for its data; the answer comes back on the queue at
+// once (a local service) and notifies the scene's node-bound listener. That listener is paused
+// until the scene enters, so the chain must wait for the switch and then still land in the same
+// frame.
+class QueuedSwitchTest : public LifecycleTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(QueuedSwitchTest, AnAnswerToANewScenesRequestReachesItsListenerInTheSwitchFrame) {
+    const bool withFade = GetParam();
+    director()->runWithScene(recordedScene("old", &journal));
+    step(1);
+    Scheduler* queue = director()->getScheduler();
+    std::vector<std::string> heard;
+    queue->runOnRenderThread([&] {
+        Scene* scene = Scene::create();
+        Node* page = Node::create();
+        scene->addChild(page);
+        auto* listener = EventListenerCustom::create(
+            "answered", [&heard](EventCustom*) { heard.push_back("answered"); });
+        director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, page);
+        director()->replaceScene(withFade ? static_cast<Scene*>(TransitionFade::create(0.5f, scene))
+                                          : scene);
+        // The request's answer, then its notification, as the network and the app queue them.
+        queue->runOnRenderThread([&] {
+            queue->runOnRenderThread([&] {
+                director()->getEventDispatcher()->setEnabled(true);
+                director()->getEventDispatcher()->dispatchCustomEvent("answered");
+            });
+        });
+    });
+    step(1);
+    EXPECT_EQ(heard, (std::vector<std::string>{"answered"}));
+    EXPECT_EQ(queue->queuedFunctionCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Switches, QueuedSwitchTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "ThroughAFade" : "Plain";
+                         });
 
 }  // namespace

@@ -1,4 +1,6 @@
 #include <atomic>
+#include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -109,17 +111,83 @@ TEST(SchedulerConcurrentTest, RenderThreadQueueFromEightThreadsKeepsPerThreadOrd
     }
 }
 
-TEST(SchedulerTest, QueuedFunctionsQueuedWhileRunningWaitForTheNextPump) {
+TEST(SchedulerTest, AChainOfHandOffsLandsInOnePass) {
+    // An answer queues its notification, which queues its listener: all in the same frame.
+    Scheduler scheduler;
+    std::vector<std::string> ran;
+    scheduler.runOnRenderThread([&] {
+        ran.push_back("answer");
+        scheduler.runOnRenderThread([&] {
+            ran.push_back("notify");
+            scheduler.runOnRenderThread([&] { ran.push_back("listener"); });
+        });
+    });
+    scheduler.runOnRenderThread([&] { ran.push_back("other"); });
+    EXPECT_EQ(scheduler.runQueuedFunctions(), 4u);
+    EXPECT_EQ(ran, (std::vector<std::string>{"answer", "other", "notify", "listener"}));
+    EXPECT_EQ(scheduler.queuedFunctionCount(), 0u);
+}
+
+TEST(SchedulerTest, AFunctionThatKeepsQueuingItselfCannotHoldThePass) {
     Scheduler scheduler;
     int runs = 0;
-    scheduler.runOnRenderThread([&] {
+    std::function<void()> again = [&] {
         ++runs;
-        scheduler.runOnRenderThread([&] { ++runs; });
+        scheduler.runOnRenderThread(again);
+    };
+    scheduler.runOnRenderThread(again);
+    EXPECT_EQ(scheduler.runQueuedFunctions(), size_t(Scheduler::kQueueRoundsPerPass));
+    EXPECT_EQ(runs, Scheduler::kQueueRoundsPerPass);
+    EXPECT_EQ(scheduler.queuedFunctionCount(), 1u);  // the rest waits for the next frame
+    scheduler.runQueuedFunctions();
+    EXPECT_EQ(runs, 2 * Scheduler::kQueueRoundsPerPass);
+}
+
+TEST(SchedulerTest, NextFrameWorkWaitsForTheNextPassAndGoesFirstThere) {
+    Scheduler scheduler;
+    std::vector<std::string> ran;
+    scheduler.runOnRenderThread([&] {
+        ran.push_back("page built");
+        scheduler.runOnRenderThreadNextFrame([&] { ran.push_back("next page loads"); });
+        scheduler.runOnRenderThread([&] { ran.push_back("same frame"); });
+    });
+    EXPECT_EQ(scheduler.runQueuedFunctions(), 2u);
+    EXPECT_EQ(ran, (std::vector<std::string>{"page built", "same frame"}));
+    EXPECT_EQ(scheduler.queuedFunctionCount(), 1u);
+
+    // Queued between the frames: runs after what waited for this frame.
+    scheduler.runOnRenderThread([&] { ran.push_back("arrived between frames"); });
+    EXPECT_EQ(scheduler.runQueuedFunctions(), 2u);
+    EXPECT_EQ(ran, (std::vector<std::string>{"page built", "same frame", "next page loads",
+                                             "arrived between frames"}));
+}
+
+TEST(SchedulerTest, AFrameRunsTheWholeChainBeforeItsUpdates) {
+    Scheduler scheduler;
+    std::vector<std::string> ran;
+    scheduler.scheduleUpdate(&ran, 0, [&](float) { ran.push_back("update"); });
+    scheduler.runOnRenderThread(
+        [&] { scheduler.runOnRenderThread([&] { ran.push_back("listener"); }); });
+    scheduler.update(1.0f / 60);
+    EXPECT_EQ(ran, (std::vector<std::string>{"listener", "update"}));
+}
+
+TEST(SchedulerTest, AHoldEndsThePassAfterTheRoundThatRaisedIt) {
+    // A round that starts a switch raises the hold; what that round queued waits for a later pass.
+    Scheduler scheduler;
+    bool switching = false;
+    scheduler.setQueueHold([&] { return switching; });
+    std::vector<std::string> ran;
+    scheduler.runOnRenderThread([&] {
+        ran.push_back("switch");
+        switching = true;
+        scheduler.runOnRenderThread([&] { ran.push_back("answer"); });
     });
     EXPECT_EQ(scheduler.runQueuedFunctions(), 1u);
-    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(ran, (std::vector<std::string>{"switch"}));
+    switching = false;
     EXPECT_EQ(scheduler.runQueuedFunctions(), 1u);
-    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(ran, (std::vector<std::string>{"switch", "answer"}));
 }
 
 }  // namespace
