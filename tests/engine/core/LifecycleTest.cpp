@@ -2,8 +2,8 @@
 #include <vector>
 
 #include "engine/base/Scheduler.h"
-#include "engine/scene/EventDispatcher.h"
 #include "engine/events/EventListener.h"
+#include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Transition.h"
 #include "support/EngineTest.h"
