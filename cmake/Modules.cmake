@@ -20,6 +20,8 @@ function(add_module_test dir)
   target_compile_options(${name} PRIVATE ${PROJECT_WARNINGS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  # Every program links the engine: each test's autoreleased objects are drained after it.
+  target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/PoolDrainedAfterEachTest.cpp)
   set(labels module)
   if(ARG_GL)
     set(labels gl)

@@ -47,6 +47,10 @@ BookCityCache* BookCityCache::getInstance() {
     return &instance;
 }
 
+BookCityCache::~BookCityCache() {
+    allClear();
+}
+
 std::string BookCityCache::folder() const {
     return files()->getWritablePath() + "bookCity";
 }

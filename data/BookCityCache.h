@@ -39,6 +39,8 @@ public:
     /// Store id -> castle, as held (not owned by the caller).
     const std::map<int, CityButtonInfo*>& getStoreMap() const { return stores_; }
 
+    /// The cache owns the castles it holds: they go with it.
+    ~BookCityCache();
     BookCityCache(const BookCityCache&) = delete;
     BookCityCache& operator=(const BookCityCache&) = delete;
 

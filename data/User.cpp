@@ -302,6 +302,18 @@ ChildInfo* User::getChild(int id) {
     return child;
 }
 
+engine::RefPtr<ChildInfo> User::childRecord(int id) {
+    std::lock_guard<std::mutex> lock(childrenMutex_);
+    auto found = children_.find(id);
+    if (found != children_.end())
+        return found->second;
+    ChildInfo* child = ChildInfo::create();
+    child->setChildrenId(id);
+    engine::RefPtr<ChildInfo> record(child);
+    child->release();  // the holder's reference replaces the creator's
+    return record;
+}
+
 bool User::hasChild(int id) {
     std::lock_guard<std::mutex> lock(childrenMutex_);
     return children_.count(id) > 0;

@@ -85,6 +85,9 @@ public:
     /// whose getters read the child's files; the new one is not stored and its one reference
     /// belongs to the caller (hand it to addChild or release it with ChildInfo::del). Never null.
     ChildInfo* getChild(int id);
+    /// The record of `id` as a held reference: the stored one, or else a new one read from the
+    /// child's files that goes when the last holder lets it go. Never null.
+    engine::RefPtr<ChildInfo> childRecord(int id);
     /// Whether the map holds a record for `id`.
     bool hasChild(int id);
     /// Removes the id and releases its record; unknown ids are ignored.

@@ -68,13 +68,7 @@ int BabyCenter::m_readTimes = 0;
 int BabyCenter::m_readChildId = -999;
 
 engine::RefPtr<ChildInfo> BabyCenter::childRecord(int id) {
-    User* user = User::getInstance();
-    const bool held = user->hasChild(id);
-    ChildInfo* child = user->getChild(id);
-    engine::RefPtr<ChildInfo> record(child);
-    if (!held)
-        child->release();
-    return record;
+    return User::getInstance()->childRecord(id);
 }
 
 engine::RefPtr<ChildInfo> BabyCenter::currentChild() {

@@ -62,17 +62,10 @@ std::vector<long> versionParts(const std::string& text) {
     return parts;
 }
 
-// The held record of the current child; without one, a record read from the child's files that
-// belongs to the holder alone (getChild hands its one reference to the caller).
+// The held record of the current child; without one, a record read from the child's files.
 engine::RefPtr<ChildInfo> currentChild() {
     User* user = User::getInstance();
-    const int id = user->getChildId();
-    const bool held = user->hasChild(id);
-    ChildInfo* child = user->getChild(id);
-    engine::RefPtr<ChildInfo> kept(child);
-    if (!held)
-        child->release();  // the holder's reference replaces the caller's
-    return kept;
+    return user->childRecord(user->getChildId());
 }
 
 }  // namespace
@@ -217,7 +210,7 @@ void Index::fetchChildPicture() {
                     // thread's, and it may be gone by now.
                     engine::Director::getInstance()->getScheduler()->runOnRenderThread(
                         [round, childId] {
-                            User::getInstance()->getChild(childId)->setPath(round);
+                            User::getInstance()->childRecord(childId)->setPath(round);
                             MRWLayer::sendNotify(kHeadLoaded, "Index", -999);
                         });
                 },

@@ -416,7 +416,7 @@ TEST_F(BridgeDispatchTest, TakenPhotoThreadGoesOnlyToAPhotoLayer) {
                         0, 9);
         director->runWithScene(scene);
         ASSERT_TRUE(host::StaticMethod::callVoid(host::kHostActivityClass, "takePotos", "()V"));
-        ASSERT_TRUE(HostScript::awaitCalls("GetPortartByTakePhotoPath", photoLayer ? 2 : 1, 3000));
+        ASSERT_TRUE(HostScript::awaitCalls("GetPortartByTakePhotoPath", photoLayer ? 2 : 1, 60000));
         // The hop is queued right after the host call returns; the plain layer gets a while to
         // show that it receives nothing, the photo layer up to 5 s on a loaded machine.
         const int rounds = photoLayer ? 5000 : 200;

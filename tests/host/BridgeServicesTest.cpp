@@ -32,6 +32,7 @@
 #include "host/HostActivity.h"
 #include "host/HostScript.h"
 #include "host/StaticMethod.h"
+#include "support/WaitFor.h"
 
 namespace hosttest {
 namespace {
@@ -188,10 +189,10 @@ TEST_F(BridgeServicesTest, DownloadedFileReachesItsCallbacksWithThePath) {
                          seen_.callback("err"));
     bridge->DownLoadFile(base + "/missing", dir, "b.mp3", "", seen_.callback("ok"), "",
                          seen_.callback("err"));
-    for (int i = 0; i < 3000 && seen_.all().size() < 2; ++i) {
+    testsupport::waitFor([this] {
         pump();
-        std::this_thread::sleep_for(1ms);
-    }
+        return seen_.all().size() >= 2;
+    });
     server.stop();
     serving.join();
     std::vector<Seen> seen = seen_.all();
@@ -232,11 +233,12 @@ TEST_F(BridgeServicesTest, PhotoThreadPostsItsEventAfterTheCompression) {
             seen_.add("photoEvent", e->getUserData() ? "data" : "");
         });
     ASSERT_TRUE(host::StaticMethod::callVoid(host::kHostActivityClass, "getPhoto", "()V"));
-    ASSERT_TRUE(HostScript::awaitCalls("GetPortartByTakePhotoPath", 1, 3000));
-    for (int i = 0; i < 1000 && seen_.count("photoEvent") == 0; ++i) {
+    ASSERT_TRUE(HostScript::awaitCalls("GetPortartByTakePhotoPath", 1, 60000));
+    // The photo thread's last act is the event: it is done when the event has arrived.
+    EXPECT_TRUE(testsupport::waitFor([this] {
         pump();
-        std::this_thread::sleep_for(1ms);
-    }
+        return seen_.count("photoEvent") > 0;
+    })) << "the photo thread posted no event";
     EXPECT_EQ(seen_.count("photoEvent"), 1u);
     rapidjson::Document call = parse(HostScript::lastCall("GetPortartByTakePhotoPath"));
     EXPECT_EQ(std::string(call["args"][0].GetString()), App::m_photsName);

@@ -101,7 +101,7 @@ void BridgeTest::deliverFromHost(const std::string& json) {
     ASSERT_TRUE(host::HostScript::reset());
     ASSERT_TRUE(host::HostScript::scriptReply("deletequdao", "CrossPlatformCallback", json, "", 0));
     CrossPlatform::getInstance()->deletequdao();
-    ASSERT_TRUE(host::HostScript::awaitCalls("deletequdao", 1, 3000));
+    ASSERT_TRUE(host::HostScript::awaitCalls("deletequdao", 1, 60000));
     ASSERT_TRUE(host::HostScript::awaitIdle(60000));
 }
 

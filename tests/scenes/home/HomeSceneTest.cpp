@@ -540,7 +540,8 @@ TEST_F(HomeTest, VersionsCompareByTheirDottedNumbers) {
 TEST_F(HomeTest, AStoredPortraitIsShownAndTheChildrenAreNotAsked) {
     signInMember(4242);
     User::getInstance()->setChildId(77);
-    ChildInfo* child = User::getInstance()->getChild(77);
+    // Not held by the account: the record only writes the child's files.
+    engine::RefPtr<ChildInfo> child = User::getInstance()->childRecord(77);
     const std::string picture = ui().writable() + "portrait.png";
     ASSERT_TRUE(
         App::copyFile("res/IndexScene/res/parentsVerification_button_red_ipad@2x.png", picture));
