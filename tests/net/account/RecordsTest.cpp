@@ -191,6 +191,30 @@ TEST_F(RecordsTest, GetChildOfAnUnknownIdLeavesTheMapAlone) {
     EXPECT_TRUE(user()->getAllChildId().empty());
 }
 
+// A record read for a child the account does not hold belongs to its holder alone: it goes when
+// the last holder lets it go, and its values stay in the child's files. A held record is the
+// stored one, which stays with the account.
+TEST_F(RecordsTest, AChildRecordOfAnUnheldIdGoesWithItsHolder) {
+    const int64_t before = engine::Ref::liveObjectCount();
+    {
+        engine::RefPtr<ChildInfo> unheld = user()->childRecord(41);
+        EXPECT_EQ(1u, unheld->getReferenceCount());
+        unheld->setPath("/rounded/41.png");
+    }
+    EXPECT_EQ(before, engine::Ref::liveObjectCount()) << "the unheld record is freed";
+    EXPECT_FALSE(user()->hasChild(41));
+    EXPECT_EQ("/rounded/41.png", readAll(childFile(41, "path")));
+
+    storeChild(3, "Tom", 1, "2018-03-03");
+    ChildInfo* stored = user()->getChild(3);
+    {
+        engine::RefPtr<ChildInfo> held = user()->childRecord(3);
+        EXPECT_EQ(stored, held.get());
+    }
+    EXPECT_EQ(1u, stored->getReferenceCount()) << "the account keeps its own reference";
+    EXPECT_EQ(stored, user()->childRecord(3).get());
+}
+
 TEST_F(RecordsTest, AddingAKnownIdMergesOnlyTheValuesTheNewRecordHolds) {
     storeChild(3, "Tom", 1, "2018-03-03");
     ChildInfo* stored = user()->getChild(3);
