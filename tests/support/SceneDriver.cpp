@@ -197,6 +197,10 @@ void SceneDriver::boot() {
         // A host an earlier test of this program started still answers the host's clock (the tap
         // guards read it): it follows this test's clock too.
         resetEmbeddedHost(options_.startSeconds * 1000);
+        // It would also name the device, and a guest with a device signs up with the service,
+        // whose refusal ends the guest mode: without a host of its own, a test sees no device,
+        // as it would in a program that never started one.
+        MRWVisitor::setDeviceIdSource([] { return std::string(); });
     }
 
     previousBase_ = ServerApi::baseUrl();
@@ -282,6 +286,8 @@ void SceneDriver::shutDown() {
     view_.reset();
     if (options_.host)
         resetEmbeddedHost(-1);
+    else
+        MRWVisitor::setDeviceIdSource(nullptr);
     if (!previousBase_.empty())
         ServerApi::setBaseUrl(previousBase_);
     if (!previousGateway_.first.empty()) {
