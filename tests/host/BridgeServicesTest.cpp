@@ -362,6 +362,9 @@ TEST_F(BridgeServicesTest, ForcedLogOutRunsWholeOnTheRenderThread) {
     ControlScene* scenes = ControlScene::getInstance();
     scenes->reset();
     MRWVisitor::getInstance()->setVisitorMode(false);
+    // The device has its guest id already, so the guest start asks no server (whose refusal, in
+    // a program without a service, would end guest mode again whenever it came).
+    MRWVisitor::getInstance()->setMemberId(7);
     MRWLayer::setFileValue("token", "t");
     deliverFromHost(R"({"call":"6"})");
     EXPECT_EQ(MRWVisitor::getInstance()->getVisitorMode(), 0);

@@ -156,6 +156,7 @@ size_t LogCapture::count(const std::string& text) const {
 void HostTest::SetUp() {
     ASSERT_NE(host::Jni::javaVM(), nullptr);
     ASSERT_TRUE(host::HostScript::reset());
+    host::HostScript::setClock(-1);
     previous_ = host::NativeCallbacks::install(recorder_.handlers());
     log_ = std::make_unique<LogCapture>();
 }
@@ -166,6 +167,7 @@ void HostTest::TearDown() {
     host::NativeCallbacks::restore(previous_);
     log_.reset();
     host::HostScript::reset();
+    host::HostScript::setClock(-1);
 }
 
 JNIEnv* HostTest::env() const {

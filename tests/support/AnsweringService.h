@@ -1,7 +1,10 @@
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -42,6 +45,7 @@ public:
                     known = true;
                 }
             }
+            waitWhileHeld(req.path);
             if (!known) {
                 res.status = 500;
                 return;
@@ -71,6 +75,20 @@ public:
         answers_["/tarnwick-server/" + path] = body;
     }
 
+    /// Answers to a path under "/tarnwick-server/" wait (a minute at most) until `release`, so
+    /// that a test can look at a screen while its request is on its way.
+    void hold(const std::string& path) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        held_.insert("/tarnwick-server/" + path);
+    }
+    void release(const std::string& path) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            held_.erase("/tarnwick-server/" + path);
+        }
+        released_.notify_all();
+    }
+
     /// Every request so far, in order of arrival.
     std::vector<ServiceRequest> requests() {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -97,8 +115,15 @@ public:
     }
 
 private:
+    void waitWhileHeld(const std::string& path) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        released_.wait_for(lock, std::chrono::minutes(1), [&] { return held_.count(path) == 0; });
+    }
+
     HttpServer server_;
     std::mutex mutex_;
+    std::condition_variable released_;
+    std::set<std::string> held_;
     std::map<std::string, std::string> answers_;
     std::vector<ServiceRequest> requests_;
 };

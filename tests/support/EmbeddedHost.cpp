@@ -73,8 +73,7 @@ void resetEmbeddedHost(int64_t clockMs) {
         return;  // no host started in this program yet
     host::HostScript::awaitIdle(60000);
     host::HostScript::reset();
-    if (clockMs >= 0)
-        host::HostScript::setClock(clockMs);
+    host::HostScript::setClock(clockMs);  // below 0: the wall clock
 }
 
 void advanceEmbeddedHostClock(int64_t ms) {

@@ -483,9 +483,11 @@ TEST_F(AnsweredBaby, ALateReplyForThePreviousChildIsDroppedAndTheTextsFollowTheC
 
     // The page turns to the second child: its texts start over, then its own record shows.
     answerRecord("2", "30");
+    ui().answering()->hold("member/queryReadHistory.do");
     ui().postEvent("BabyCenterSceneShowChild");
     ui().step();  // the event's frame: the request is only now sent
     EXPECT_EQ("0", ui().text("Text_read_books"));
+    ui().answering()->release("member/queryReadHistory.do");
     ASSERT_TRUE(waitForRecords());
     EXPECT_EQ("2", ui().text("Text_read_books"));
     EXPECT_EQ("0", ui().text("Text_read_hours"));

@@ -711,13 +711,14 @@ public final class AppActivity extends RecordedHostMethods {
 
     /**
      * Forgets scripts, switched-off methods, the call log, kept log lines and run-time settings.
+     * The clock is left as it is: a test that scripts anew mid-way keeps its own time, and
+     * setClock(-1) starts the wall clock again.
      */
     public static void scriptReset() {
         HostThreads.awaitIdle(2000);
         HostScript.reset();
         HostLog.clear();
         HostSettings.clearOverrides();
-        HostClock.useWallClock();
         resultSlot = "-1";
         clipboard = "";
         memberId = "-999";
