@@ -21,6 +21,8 @@
 #include "app/SceneInfo.h"
 #include "app/Toast.h"
 #include "bridge/AppDelegate.h"
+#include "data/BookCache.h"
+#include "data/BookStoreCache.h"
 #include "data/MRWDownloadImages.h"
 #include "data/MRWVisitor.h"
 #include "data/User.h"
@@ -277,6 +279,10 @@ void SceneDriver::shutDown() {
     App::setProtectMinutes(0);
     endReadingSession();
     ControlScene::getInstance()->reset();
+    // A store left open keeps its pages in memory, which a process ending would drop; the next
+    // test's store must not show them.
+    BookStoreCache::getInstance()->clear();
+    BookCache::getInstance()->clear();
     engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
     engine::TextureCache::getInstance()->removeAllTextures();
     director()->getScheduler()->runQueuedFunctions();
