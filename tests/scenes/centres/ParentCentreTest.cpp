@@ -103,10 +103,9 @@ TEST_F(HostedCentre, AGuestSeesTheLogInCardAndASignInRebuildsTheCentreWithoutAPu
                    MRWVisitor::getInstance()->getVisitorMode() == 0;
         },
         "the host's log-in"));
-    ASSERT_TRUE(ui().drain());
-    EXPECT_TRUE(ui().visible("loginButton/Button_1")) << "no rebuild before the host's event";
-
-    ui().postEvent("everySceneRefresh");
+    // The host's log-in screen closes with the refresh event, which rebuilds the centre.
+    ASSERT_TRUE(ui().waitUntil([this] { return ui().visible("zhanghao_content"); },
+                               "the centre rebuilt by the host's refresh event"));
     ASSERT_TRUE(ui().drain());
     EXPECT_EQ(ParentScene, ui().scene());
     EXPECT_TRUE(ui().visible("zhanghao_content"));

@@ -46,6 +46,12 @@ final class HostScreens {
                     AppActivity.deliver("zanduToast", refusal, "", false);
                 }
                 AppActivity.deliverJson(reply, false);
+                if ("1".equals(Json.text(reply, "call"))) {
+                    // The log-in screen closes and the app's screen comes back, which the phone's
+                    // activity tells the app by the refresh event: the screens a guest was shown
+                    // (the parents' and the child centre) rebuild for the member.
+                    AppActivity.deliver("sendNotify4MRWStruct", "everySceneRefresh", "0:", false);
+                }
             });
         });
     }
