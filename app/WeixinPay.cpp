@@ -34,7 +34,13 @@ WeixinPay* WeixinPay::getInstance() {
 
 void WeixinPay::destoryInstance() {
     std::lock_guard<std::mutex> lock(instanceMutex());
-    instanceSlot().reset();
+    std::unique_ptr<WeixinPay>& slot = instanceSlot();
+    if (slot) {
+        // A host thread that is inside one of its calls (a reply that matched no task asks
+        // whether a payment waits) finishes it before the record goes.
+        std::lock_guard<std::mutex> inside(slot->mutex_);
+    }
+    slot.reset();
 }
 
 namespace {
