@@ -1,31 +1,8 @@
-#include "engine/render/GLProgram.h"
-#include "engine/render/GLProgramCache.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/FillRect.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Transition.h"
 
 namespace engine {
-
-namespace {
-
-/// Fills the rectangle (0, 0, size) of the space `transform` maps from with a straight-alpha
-/// colour.
-void fillRect(Renderer& renderer, const AffineTransform& transform, const Size& size,
-              const Color4B& color) {
-    if (color.a == 0)
-        return;
-    TexturedQuad quad;
-    quad.bl = {Vec2(0, 0), color, {0, 0}};
-    quad.br = {Vec2(size.width, 0), color, {1, 0}};
-    quad.tl = {Vec2(0, size.height), color, {0, 1}};
-    quad.tr = {Vec2(size.width, size.height), color, {1, 1}};
-    DrawState state;
-    state.program = GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_POSITION_COLOR);
-    state.blend = BlendFunc::ALPHA_NON_PREMULTIPLIED;
-    renderer.drawQuad(state, quad, transform);
-}
-
-}  // namespace
 
 void TransitionFade::drawScenes(Renderer& renderer, const AffineTransform& transform) {
     TransitionScene::drawScenes(renderer, transform);
