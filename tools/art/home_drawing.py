@@ -5,8 +5,12 @@ at twice its size and scaled down), glows, and writing pictures, packed sheets a
 import json
 import math
 import os
+import sys
 
 from PIL import Image, ImageDraw, ImageFont
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import make_art  # noqa: E402
 
 
 SS = 2  # drawn at twice the size, then scaled down: smooth edges
@@ -182,24 +186,8 @@ def pack_sheet(root, base, frames, width=2048):
     for i, (name, img) in enumerate(frames):
         sheet.paste(img, places[i])
     save_png(root, base + ".png", sheet)
-    lines = ['<?xml version="1.0" encoding="UTF-8"?>',
-             '<plist version="1.0"><dict>', "  <key>frames</key>", "  <dict>"]
-    for i, (name, img) in enumerate(frames):
-        left, top = places[i]
-        lines += ["    <key>%s</key>" % name, "    <dict>",
-                  "      <key>frame</key><string>{{%d,%d},{%d,%d}}</string>" % (
-                      left, top, img.width, img.height),
-                  "      <key>offset</key><string>{0,0}</string>",
-                  "      <key>rotated</key><false/>",
-                  "      <key>sourceSize</key><string>{%d,%d}</string>" % (img.width, img.height),
-                  "    </dict>"]
-    lines += ["  </dict>", "  <key>metadata</key>", "  <dict>",
-              "    <key>format</key><integer>2</integer>",
-              "    <key>textureFileName</key><string>%s</string>" % (
-                  os.path.basename(base) + ".png"),
-              "  </dict>", "</dict></plist>", ""]
-    with open(os.path.join(root, base + ".plist"), "w", encoding="utf-8") as out:
-        out.write("\n".join(lines))
+    make_art.write_frame_list(root, base, [(name, places[i][0], places[i][1], img.width, img.height)
+                                           for i, (name, img) in enumerate(frames)])
 
 
 def write_layout(root, path, doc):
